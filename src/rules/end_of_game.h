@@ -1,0 +1,12 @@
+#pragma once
+
+#include "game_output.h"
+#include "game_state.h"
+
+namespace kubrano::rules {
+
+// Announces the winner (the player exactly when the computer side topped out), stops the clocks
+// and the music, hides the game window and leaves the result for the main window.
+void end_game(GameState& state, GameOutput& out);
+
+}  // namespace kubrano::rules

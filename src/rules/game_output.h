@@ -1,0 +1,77 @@
+#pragma once
+// Everything the rules do to the screen, the speakers, the labels, the attack log and the game
+// window goes through this one interface. The game window implements it; tests record it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "chance.h"
+#include "field.h"
+
+namespace kubrano::rules {
+
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr Rgb black{0, 0, 0};
+// The colour of the attack in a log entry: 7089841 as the old colour value, 0x6C2EB1 in BGR.
+inline constexpr Rgb attack_colour{177, 46, 108};
+
+// A falling piece: its orientation and the top-left corner of its box.
+struct PiecePlace {
+    std::uint8_t piece = 0;
+    std::uint8_t col = 0;
+    std::uint8_t row = 0;
+    friend bool operator==(const PiecePlace&, const PiecePlace&) = default;
+};
+
+class GameOutput {
+public:
+    virtual ~GameOutput() = default;
+
+    // Pictures of a field. show_field composes the background, the falling piece when given,
+    // and the stack layer, then presents the field.
+    virtual void show_field(Side side, std::optional<PiecePlace> falling) = 0;
+    // One settled cell painted into the side's stack layer with a tile 1..5.
+    virtual void paint_layer_cell(Side side, int col, int row, int tile) = 0;
+    // Removed rows first .. first+n-1: the layer above them moves down by n rows.
+    virtual void remove_layer_rows(Side side, int first, int n, int stack_top_before) = 0;
+    // k rows received at the bottom: the layer moves up by k rows and its bottom k rows go black.
+    virtual void raise_layer_rows(Side side, int k, int stack_top_before) = 0;
+
+    virtual void set_lines_label(Side side, const std::string& text) = 0;
+
+    // The attack log takes text at its caret with the insertion attributes last set.
+    virtual std::string side_name(Side side) const = 0;
+    virtual void set_log_attributes(bool bold, Rgb colour) = 0;
+    virtual void insert_log_text(const std::string& text) = 0;
+    virtual void end_log_line() = 0;
+
+    // Plays only when sound effects are on and the theme has a sound of that name; never waits.
+    virtual void play_sound(std::string_view name) = 0;
+    // Skipped while no music file is chosen.
+    virtual void stop_music() = 0;
+
+    // The game window.
+    virtual void repaint_window_now() = 0;
+    virtual void append_to_name_panel(Side side, const std::string& text) = 0;
+    virtual void stop_game_clock() = 0;
+    virtual void stop_move_timer() = 0;
+    virtual void hide_game_window() = 0;
+    // A modal message; the game's timers keep running while it is open.
+    virtual void show_message(const std::string& text) = 0;
+};
+
+// What a rule needs from outside the state: where its effects go and where its chance comes from.
+struct RulesContext {
+    GameOutput& output;
+    RandomSource& random;
+};
+
+}  // namespace kubrano::rules

@@ -1,0 +1,39 @@
+#include "rules/end_of_game.h"
+
+#include <gtest/gtest.h>
+
+#include "support/rules_table.h"
+
+namespace kubrano::rules {
+namespace {
+
+TEST(EndOfGame, AnnouncesTheWinnerAndStopsTheGameInOrder) {
+    struct Case {
+        bool computer_topped_out;
+        const char* panel;
+        const char* sound;
+    };
+    const Case cases[] = {{true, "panel player + WON!", "sound you_won"},
+                          {false, "panel computer + WON!", "sound you_lost"}};
+    for (const auto& c : cases) {
+        testing::RulesTable t;
+        t.computer().topped_out = c.computer_topped_out ? 1 : 0;
+        t.player().topped_out = c.computer_topped_out ? 0 : 1;
+        end_game(t.state, t.out);
+        const std::vector<std::string> expected{"repaint",    "stop music",  c.panel, c.sound,
+                                                "stop Timer1", "stop Timer2", "hide"};
+        EXPECT_EQ(t.out.calls, expected);
+        EXPECT_EQ(t.state.game_running, 0);
+        EXPECT_EQ(t.state.game_ended, 1);
+    }
+}
+
+TEST(EndOfGame, WinnerPanelKeepsTheNameAndGainsTheMark) {
+    testing::RulesTable t;
+    end_game(t.state, t.out);
+    EXPECT_EQ(t.out.name_panels[Side::computer], "Computer WON!");
+    EXPECT_EQ(t.out.name_panels[Side::player], "Nick");
+}
+
+}  // namespace
+}  // namespace kubrano::rules

@@ -1,0 +1,140 @@
+#pragma once
+// A GameOutput that remembers what the rules asked of the screen, the speakers and the window,
+// so that tests can act on a GameState and look at both the state and the effects.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/game_output.h"
+
+namespace kubrano::testing {
+
+struct LogRun {
+    std::string text;
+    bool bold = false;
+    rules::Rgb colour;
+    friend bool operator==(const LogRun&, const LogRun&) = default;
+};
+
+class RecordingOutput : public rules::GameOutput {
+public:
+    // Every call in order, as a short line, for tests of the order of effects.
+    std::vector<std::string> calls;
+    std::vector<std::string> sounds;
+    std::vector<std::string> messages;
+    std::map<rules::Side, std::string> lines_labels;
+    std::map<rules::Side, std::string> name_panels{{rules::Side::player, "Nick"},
+                                                   {rules::Side::computer, "Computer"}};
+    // The attack log as runs of text with the attributes they were written with; "\n" ends a
+    // line.
+    std::vector<LogRun> log;
+    bool window_hidden = false;
+    int game_clock_stops = 0;
+    int move_timer_stops = 0;
+    int music_stops = 0;
+    std::vector<std::optional<rules::PiecePlace>> shown[2];
+
+    std::string names[2] = {"Nick", "Computer"};
+
+    void show_field(rules::Side side, std::optional<rules::PiecePlace> falling) override {
+        shown[index(side)].push_back(falling);
+        calls.push_back(std::string("show ") + tag(side) + (falling ? " with piece" : ""));
+    }
+    void paint_layer_cell(rules::Side side, int col, int row, int tile) override {
+        calls.push_back(std::string("paint ") + tag(side) + " " + std::to_string(col) + "," +
+                        std::to_string(row) + " tile " + std::to_string(tile));
+    }
+    void remove_layer_rows(rules::Side side, int first, int n, int stack_top_before) override {
+        calls.push_back(std::string("remove ") + tag(side) + " " + std::to_string(first) + "+" +
+                        std::to_string(n) + " top " + std::to_string(stack_top_before));
+    }
+    void raise_layer_rows(rules::Side side, int k, int stack_top_before) override {
+        calls.push_back(std::string("raise ") + tag(side) + " " + std::to_string(k) + " top " +
+                        std::to_string(stack_top_before));
+    }
+    void set_lines_label(rules::Side side, const std::string& text) override {
+        lines_labels[side] = text;
+        calls.push_back(std::string("label ") + tag(side) + " " + text);
+    }
+    std::string side_name(rules::Side side) const override { return names[index(side)]; }
+    void set_log_attributes(bool bold, rules::Rgb colour) override {
+        bold_ = bold;
+        colour_ = colour;
+    }
+    void insert_log_text(const std::string& text) override { log.push_back({text, bold_, colour_}); }
+    void end_log_line() override { log.push_back({"\n", bold_, colour_}); }
+    void play_sound(std::string_view name) override {
+        sounds.emplace_back(name);
+        calls.push_back("sound " + std::string(name));
+    }
+    void stop_music() override {
+        ++music_stops;
+        calls.push_back("stop music");
+    }
+    void repaint_window_now() override { calls.push_back("repaint"); }
+    void append_to_name_panel(rules::Side side, const std::string& text) override {
+        name_panels[side] += text;
+        calls.push_back(std::string("panel ") + tag(side) + " +" + text);
+    }
+    void stop_game_clock() override {
+        ++game_clock_stops;
+        calls.push_back("stop Timer1");
+    }
+    void stop_move_timer() override {
+        ++move_timer_stops;
+        calls.push_back("stop Timer2");
+    }
+    void hide_game_window() override {
+        window_hidden = true;
+        calls.push_back("hide");
+    }
+    void show_message(const std::string& text) override {
+        messages.push_back(text);
+        calls.push_back("message " + text);
+    }
+
+    // The log's plain text, without attributes.
+    std::string log_text() const {
+        std::string s;
+        for (const auto& run : log) s += run.text;
+        return s;
+    }
+
+private:
+    static std::size_t index(rules::Side s) { return static_cast<std::size_t>(s); }
+    static const char* tag(rules::Side s) { return s == rules::Side::player ? "player" : "computer"; }
+    bool bold_ = false;
+    rules::Rgb colour_ = rules::black;
+};
+
+// A random source that replays a script of draws, so that tests pin holes and tiles exactly.
+// Past the end of the script it keeps returning 0.
+class ScriptedRandom : public rules::RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<std::uint32_t> draws = {}) : draws_(std::move(draws)) {}
+    void reseed(std::uint32_t seed) override { seeds.push_back(seed); }
+    std::uint32_t below(std::uint32_t n) override {
+        bounds.push_back(n);
+        const std::uint32_t v = next_ < draws_.size() ? draws_[next_++] : 0;
+        return n ? v % n : 0;
+    }
+    std::vector<std::uint32_t> seeds;
+    std::vector<std::uint32_t> bounds;  // the n of every draw, in order
+
+private:
+    std::vector<std::uint32_t> draws_;
+    std::size_t next_ = 0;
+};
+
+class FixedTimeOfDay : public rules::TimeOfDaySource {
+public:
+    explicit FixedTimeOfDay(std::uint32_t ms = 0) : ms_(ms) {}
+    std::uint32_t milliseconds_of_day() override { return ms_++; }
+
+private:
+    std::uint32_t ms_;
+};
+
+}  // namespace kubrano::testing
