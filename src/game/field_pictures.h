@@ -1,0 +1,100 @@
+#pragma once
+// The pictures of both fields and both next-piece previews, built from the theme's tile sheet:
+// five cell tiles side by side in its top strip and the field background below them. Each side
+// keeps its settled cells in a stack layer that changes only by small steps (a cell painted in,
+// rows cut out, rows pushed in) and is never rebuilt from the grid; a field on screen is always
+// composed afresh from the background, the falling piece and that layer.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/surface.h"
+#include "rules/field.h"
+#include "rules/game_output.h"
+
+namespace kubrano::game {
+
+inline constexpr int cell_size = 16;
+inline constexpr int field_width = 192;   // 12 cells
+inline constexpr int field_height = 352;  // 22 cells
+inline constexpr int preview_width = 82;
+inline constexpr int preview_height = 78;
+// The preview's 4 x 4 box starts this far in from its top-left corner.
+inline constexpr int preview_margin = 10;
+
+// Where the field background lies on the tile sheet; the sheet's rows 16 to 23 are unused.
+inline constexpr platform::Rect background_rect{0, 24, field_width, 24 + field_height};
+inline constexpr int tile_count = 5;
+// Tile t (1 to 5) of the tile sheet's top strip; empty for any other number, so that a bad tile
+// draws nothing rather than some other part of the sheet.
+constexpr platform::Rect tile_rect(int tile) {
+    if (tile < 1 || tile > tile_count) return {};
+    return {cell_size * (tile - 1), 0, cell_size * tile, cell_size};
+}
+
+enum class View : std::uint8_t { field, preview };
+enum class WithLayer : bool { no, yes };
+
+// Called when a surface is finished and should reach the screen.
+using Present = std::function<void(rules::Side, View)>;
+
+class FieldPictures {
+  public:
+    // Both fields and both previews exist from the start, black; the tile sheet and the layers
+    // wait for initialize_surfaces.
+    explicit FieldPictures(Present present);
+
+    // A new, empty tile sheet, and both stack layers black at field size with black as their
+    // colour key.
+    void initialize_surfaces();
+    // Loads the tile sheet from the theme picture. On failure the old sheet stays, the result is
+    // false and load_error() tells why.
+    bool restore_surfaces(const std::string& tile_sheet_file);
+    const std::string& load_error() const { return tile_sheet_.load_error(); }
+
+    // Background, then the falling piece when given, then the settled cells when asked for; then
+    // the field is presented. The layer goes on last, so settled cells cover a piece that
+    // overlaps them.
+    void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling,
+                      WithLayer with_layer);
+    // One settled cell, drawn with tile 1..5, into the side's layer; nothing is presented.
+    void paint_layer_cell(rules::Side side, int col, int row, int tile);
+    // Rows first .. first+n-1 are cut out: the cells above them, from stack_top_before down,
+    // move down n rows and the rows left free at the top turn black. The caller redraws.
+    void remove_layer_rows(rules::Side side, int first, int n, int stack_top_before);
+    // k rows come in at the bottom: the cells from stack_top_before down move up k rows (those
+    // pushed above the top are lost) and the bottom k rows turn black for the caller to paint.
+    void raise_layer_rows(rules::Side side, int k, int stack_top_before);
+    // The orientation in its box on a black preview, presented.
+    void draw_preview(rules::Side side, int orientation);
+    // Both fields show the background only, both layers and previews are black; all four are
+    // presented.
+    void show_game_start();
+
+    const platform::Surface& tile_sheet() const { return tile_sheet_; }
+    const platform::Surface& stack_layer(rules::Side side) const { return of(side).stack_layer; }
+    const platform::Surface& field(rules::Side side) const { return of(side).field; }
+    const platform::Surface& preview(rules::Side side) const { return of(side).preview; }
+
+  private:
+    struct SidePictures {
+        platform::Surface stack_layer;
+        platform::Surface field;
+        platform::Surface preview;
+    };
+
+    SidePictures& of(rules::Side side);
+    const SidePictures& of(rules::Side side) const;
+    // The tiles of an orientation's cells, opaque, with its box's top-left corner at (x, y).
+    void draw_piece(platform::Surface& target, int orientation, int x, int y) const;
+    void present(rules::Side side, View view) const;
+
+    platform::Surface tile_sheet_;
+    std::array<SidePictures, 2> sides_;
+    Present present_;
+};
+
+}  // namespace kubrano::game

@@ -1,0 +1,190 @@
+#include "platform/surface.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+
+namespace kubrano::platform {
+
+namespace {
+
+// Format_RGB32 wants the top byte of every pixel set; callers never see it.
+constexpr QRgb opaque_bits = 0xff000000u;
+constexpr Pixel colour_bits = 0x00ffffffu;
+constexpr int bytes_per_pixel = 4;
+
+// A rectangle in 64 bits: clipping adds caller-given positions and sizes, and no sum of two ints
+// may overflow on the way to deciding that nothing is to be drawn.
+struct Box {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+
+    explicit Box(Rect r) : left(r.left), top(r.top), right(r.right), bottom(r.bottom) {}
+    Box(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b)
+        : left(l), top(t), right(r), bottom(b) {}
+
+    std::int64_t width() const { return std::max<std::int64_t>(0, right - left); }
+    std::int64_t height() const { return std::max<std::int64_t>(0, bottom - top); }
+    bool empty() const { return width() == 0 || height() == 0; }
+};
+
+Box intersect(const Box& a, const Box& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+QRgb stored(Pixel value) {
+    return opaque_bits | (value & colour_bits);
+}
+
+QRgb* row_of(QImage& image, std::int64_t y) {
+    return reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+}
+
+const QRgb* row_of(const QImage& image, std::int64_t y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
+}
+
+std::string describe_load_failure(const std::string& file, const QString& reason) {
+    return "Cannot load the picture \"" + file + "\": " + reason.toStdString();
+}
+
+}  // namespace
+
+void Surface::set_size(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        image_ = QImage();
+        mark_changed();
+        return;
+    }
+    Surface resized;
+    resized.image_ = QImage(width, height, QImage::Format_RGB32);
+    if (resized.empty()) return;  // out of memory: better the old picture than none
+    resized.fill(device_value(black));
+    resized.copy_rect(*this, bounds(), 0, 0);
+    image_ = std::move(resized.image_);
+    mark_changed();
+}
+
+void Surface::set_colour_key(Pixel key) {
+    colour_key_ = key & colour_bits;
+    mark_changed();
+}
+
+bool Surface::load(const std::string& file) {
+    if (file.empty()) {
+        load_error_ = "Cannot load a picture: no picture file is named.";
+        return false;
+    }
+    QImageReader reader(QFile::decodeName(file.c_str()));
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        load_error_ = describe_load_failure(file, reader.errorString());
+        return false;
+    }
+    picture.convertTo(QImage::Format_RGB32);
+    if (picture.isNull()) {
+        load_error_ = describe_load_failure(file, "not enough memory");
+        return false;
+    }
+    image_ = std::move(picture);
+    load_error_.clear();
+    mark_changed();
+    return true;
+}
+
+void Surface::copy_rect(const Surface& source, Rect source_rect, int x, int y) {
+    // Clip the source rectangle to the source, then the place it lands to this surface; each cut
+    // moves the corner of the other rectangle by as much.
+    const Box wanted(source_rect);
+    Box from = intersect(wanted, Box(source.bounds()));
+    const std::int64_t landing_x = std::int64_t{x} + (from.left - wanted.left);
+    const std::int64_t landing_y = std::int64_t{y} + (from.top - wanted.top);
+    const Box landing{landing_x, landing_y, landing_x + from.width(), landing_y + from.height()};
+    const Box to = intersect(landing, Box(bounds()));
+    if (to.empty()) return;
+    from.left += to.left - landing_x;
+    from.top += to.top - landing_y;
+
+    // Detach this picture from any copy sharing it before the source is read: when the source is
+    // this surface, the reads must see the same pixels as the writes.
+    image_.bits();
+    const QImage& pixels = source.image_;
+    const std::size_t row_bytes = static_cast<std::size_t>(to.width()) * bytes_per_pixel;
+    // Within one surface a block moving down is copied from its bottom row up, so that no row is
+    // overwritten before it has been moved; memmove takes care of overlaps within a row.
+    const bool bottom_up = &source == this && to.top > from.top;
+    for (std::int64_t i = 0; i < to.height(); ++i) {
+        const std::int64_t dy = bottom_up ? to.height() - 1 - i : i;
+        std::memmove(row_of(image_, to.top + dy) + to.left,
+                     row_of(pixels, from.top + dy) + from.left, row_bytes);
+    }
+    mark_changed();
+}
+
+void Surface::copy_keyed(const Surface& source) {
+    // Onto itself every pixel that is not transparent lands where it already is.
+    if (&source == this || empty() || source.empty()) return;
+    if (!source.colour_key_) {
+        copy_rect(source, source.bounds(), 0, 0);
+        return;
+    }
+    const QImage& keyed = source.keyed_image();
+    if (keyed.isNull()) return;
+    // Every source pixel is either fully opaque or fully transparent, so blending copies exactly;
+    // the painter clips to this surface.
+    QPainter painter(&image_);
+    painter.drawImage(0, 0, keyed);
+    painter.end();
+    mark_changed();
+}
+
+void Surface::fill(Pixel value) {
+    if (empty()) return;
+    image_.fill(stored(value));
+    mark_changed();
+}
+
+void Surface::fill_rect(Rect rect, Pixel value) {
+    const Box to = intersect(Box(rect), Box(bounds()));
+    if (to.empty()) return;
+    for (std::int64_t y = to.top; y < to.bottom; ++y) {
+        QRgb* row = row_of(image_, y);
+        std::fill(row + to.left, row + to.right, stored(value));
+    }
+    mark_changed();
+}
+
+Pixel Surface::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return device_value(black);
+    return row_of(image_, y)[x] & colour_bits;
+}
+
+const QImage& Surface::keyed_image() const {
+    if (!keyed_stale_) return keyed_;
+    // The old buffer is reused when the size has not changed: a fresh one of a layer's size
+    // comes from the system each time and costs more than the rebuild itself.
+    if (keyed_.size() != image_.size()) {
+        keyed_ = QImage(width(), height(), QImage::Format_ARGB32_Premultiplied);
+        if (keyed_.isNull()) return keyed_;  // out of memory: the copy is skipped
+    }
+    const Pixel key = colour_key_.value_or(0) & colour_bits;
+    const int w = width();
+    for (int y = 0; y < height(); ++y) {
+        const QRgb* in = row_of(image_, y);
+        QRgb* out = row_of(keyed_, y);
+        for (int x = 0; x < w; ++x) {
+            // All bits set for a pixel that shows, none for a key pixel: no branch per pixel.
+            const QRgb shows = 0u - static_cast<QRgb>((in[x] & colour_bits) != key);
+            out[x] = (in[x] | opaque_bits) & shows;
+        }
+    }
+    keyed_stale_ = false;
+    return keyed_;
+}
+
+}  // namespace kubrano::platform
