@@ -1,0 +1,75 @@
+#pragma once
+// A game state with the computer's plan beside it, wired to a recording output: set the
+// computer's field from text, let a piece enter as the game clock does, plan, move, look.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "computer/computer_plan.h"
+#include "computer/placement_search.h"
+#include "rules/field_text.h"
+#include "rules/piece_catalogue.h"
+#include "support/rules_table.h"
+
+namespace kubrano::testing {
+
+// The bottom rows of a field, the last one being row 21; the rows above them are empty.
+inline std::string field_text_from_bottom(const std::vector<std::string>& bottom_rows) {
+    std::string text;
+    for (std::size_t r = bottom_rows.size(); r < static_cast<std::size_t>(rules::field_rows); ++r)
+        text += "............\n";
+    for (const std::string& row : bottom_rows) text += row + "\n";
+    return text;
+}
+
+struct OpponentTable {
+    RulesTable t;
+    computer::computer_plan plan;
+
+    rules::side_rec& side() { return t.computer(); }
+
+    void set_computer_field(const std::vector<std::string>& bottom_rows) {
+        std::string error;
+        ASSERT_TRUE(rules::read_field_text(field_text_from_bottom(bottom_rows), side(), error))
+            << error;
+    }
+
+    // What the game clock does when the computer's piece enters (without drawing the next
+    // piece), followed by the search of the same tick.
+    void enter_and_plan(int piece, int next_piece = 0) {
+        side().piece = static_cast<std::uint8_t>(piece);
+        side().next_piece = static_cast<std::uint8_t>(next_piece);
+        computer::reset_plan_for_entry(plan);
+        side().col = rules::entry_col;
+        side().row = rules::entry_row;
+        side().piece_in_play = 1;
+        plan.plan_started = 1;
+        computer::plan_placement(t.state, plan, t.out);
+    }
+
+    // A piece in play at a given place with a plan already made.
+    void in_play(int piece, int col, int row, int target_column, int target_orientation,
+                 int rotations) {
+        side().piece = static_cast<std::uint8_t>(piece);
+        side().col = static_cast<std::uint8_t>(col);
+        side().row = static_cast<std::uint8_t>(row);
+        side().piece_in_play = 1;
+        plan.plan_ready = 1;
+        plan.plan_started = 1;
+        plan.target_column = static_cast<std::uint8_t>(target_column);
+        plan.target_orientation = static_cast<std::uint8_t>(target_orientation);
+        plan.rotations_left = static_cast<std::uint8_t>(rotations);
+    }
+
+    // The computer side's pictures with a falling piece, in order.
+    std::vector<rules::PiecePlace> pieces_shown() const {
+        std::vector<rules::PiecePlace> places;
+        for (const auto& shown : t.out.shown[1])
+            if (shown) places.push_back(*shown);
+        return places;
+    }
+};
+
+}  // namespace kubrano::testing
