@@ -7,7 +7,7 @@
 namespace kubrano::rules {
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual void reseed(std::uint32_t seed) = 0;
     // A uniform integer in 0..n-1; n is at least 1.
@@ -15,7 +15,7 @@ public:
 };
 
 class TimeOfDaySource {
-public:
+  public:
     virtual ~TimeOfDaySource() = default;
     virtual std::uint32_t milliseconds_of_day() = 0;
 };
@@ -23,13 +23,13 @@ public:
 // A small, fast generator with well-distributed output (PCG-XSH-RR 64/32) and an unbiased
 // bounded draw.
 class Pcg32Random final : public RandomSource {
-public:
+  public:
     explicit Pcg32Random(std::uint32_t seed = 0) { reseed(seed); }
     void reseed(std::uint32_t seed) override;
     std::uint32_t below(std::uint32_t n) override;
     std::uint32_t next();
 
-private:
+  private:
     std::uint64_t state_ = 0;
 };
 

@@ -18,11 +18,13 @@ inline constexpr int high_col_row = 16;
 
 enum class Side : std::uint8_t { player = 0, computer = 1 };
 
-constexpr Side other(Side s) { return s == Side::player ? Side::computer : Side::player; }
+constexpr Side other(Side s) {
+    return s == Side::player ? Side::computer : Side::player;
+}
 
 // 13 x 23 bytes, column by column: cell (c, r) is byte c*23 + r. Holds only 0 and 1.
 class grid {
-public:
+  public:
     static constexpr bool inside(int c, int r) {
         return c >= 0 && c < grid_cols && r >= 0 && r < grid_rows;
     }
@@ -40,7 +42,7 @@ public:
 
     const std::array<std::uint8_t, grid_cols * grid_rows>& bytes() const { return cells_; }
 
-private:
+  private:
     static constexpr std::size_t index(int c, int r) {
         return static_cast<std::size_t>(c * grid_rows + r);
     }

@@ -32,7 +32,7 @@ struct PiecePlace {
 };
 
 class GameOutput {
-public:
+  public:
     virtual ~GameOutput() = default;
 
     // Pictures of a field. show_field composes the background, the falling piece when given,

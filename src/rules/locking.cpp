@@ -12,7 +12,9 @@ namespace kubrano::rules {
 
 namespace {
 
-PiecePlace falling_piece(const side_rec& s) { return PiecePlace{s.piece, s.col, s.row}; }
+PiecePlace falling_piece(const side_rec& s) {
+    return PiecePlace{s.piece, s.col, s.row};
+}
 
 void write_piece(side_rec& s) {
     const piece_shape& p = shape(s.piece);
@@ -39,7 +41,9 @@ void paint_piece_into_layer(Side side, const side_rec& s, GameOutput& out) {
             if (p.mask(i, j)) out.paint_layer_cell(side, s.col + i - 1, s.row + j - 1, p.tile);
 }
 
-std::string lines_text(std::int32_t lines) { return "Lines " + std::to_string(lines); }
+std::string lines_text(std::int32_t lines) {
+    return "Lines " + std::to_string(lines);
+}
 
 struct FullRows {
     int count = 0;

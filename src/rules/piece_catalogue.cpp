@@ -42,25 +42,25 @@ constexpr piece_shape make(std::string_view picture, int w, int h, int tile, int
 
 // p: picture, width, height, tile, low_col, fill_rows, rotate_left, rotate_right
 const std::array<piece_shape, orientation_count> piece_shapes = {{
-    make("XX/XX", 2, 2, 2, 0, 2, 0, 0),           // 0  O
-    make("XX./.XX", 3, 2, 5, 1, 1, 2, 2),         // 1  Z
-    make(".X/XX/X.", 2, 3, 5, 0, 2, 1, 1),        // 2  Z
-    make(".XX/XX.", 3, 2, 1, 0, 1, 4, 4),         // 3  S
-    make("X./XX/.X", 2, 3, 1, 1, 2, 3, 3),        // 4  S
-    make(".X./XXX", 3, 2, 2, 0, 1, 6, 8),         // 5  T
-    make(".X/XX/.X", 2, 3, 2, 1, 2, 7, 5),        // 6  T
-    make("XXX/.X.", 3, 2, 2, 1, 2, 8, 6),         // 7  T
-    make("X./XX/X.", 2, 3, 2, 0, 2, 5, 7),        // 8  T
-    make(".X/.X/XX", 2, 3, 3, 0, 1, 10, 12),      // 9  J
-    make("XXX/..X", 3, 2, 3, 2, 2, 11, 9),        // 10 J
-    make("XX/X./X.", 2, 3, 3, 0, 3, 12, 10),      // 11 J
-    make("X../XXX", 3, 2, 3, 0, 1, 9, 11),        // 12 J
-    make("X./X./XX", 2, 3, 4, 0, 1, 14, 16),      // 13 L
-    make("..X/XXX", 3, 2, 4, 0, 1, 15, 13),       // 14 L
-    make("XX/.X/.X", 2, 3, 4, 1, 3, 16, 14),      // 15 L
-    make("XXX/X..", 3, 2, 4, 0, 2, 13, 15),       // 16 L
-    make("X/X/X/X", 1, 4, 1, 0, 4, 18, 18),       // 17 I
-    make("XXXX", 4, 1, 1, 0, 1, 17, 17),          // 18 I
+    make("XX/XX", 2, 2, 2, 0, 2, 0, 0),       // 0  O
+    make("XX./.XX", 3, 2, 5, 1, 1, 2, 2),     // 1  Z
+    make(".X/XX/X.", 2, 3, 5, 0, 2, 1, 1),    // 2  Z
+    make(".XX/XX.", 3, 2, 1, 0, 1, 4, 4),     // 3  S
+    make("X./XX/.X", 2, 3, 1, 1, 2, 3, 3),    // 4  S
+    make(".X./XXX", 3, 2, 2, 0, 1, 6, 8),     // 5  T
+    make(".X/XX/.X", 2, 3, 2, 1, 2, 7, 5),    // 6  T
+    make("XXX/.X.", 3, 2, 2, 1, 2, 8, 6),     // 7  T
+    make("X./XX/X.", 2, 3, 2, 0, 2, 5, 7),    // 8  T
+    make(".X/.X/XX", 2, 3, 3, 0, 1, 10, 12),  // 9  J
+    make("XXX/..X", 3, 2, 3, 2, 2, 11, 9),    // 10 J
+    make("XX/X./X.", 2, 3, 3, 0, 3, 12, 10),  // 11 J
+    make("X../XXX", 3, 2, 3, 0, 1, 9, 11),    // 12 J
+    make("X./X./XX", 2, 3, 4, 0, 1, 14, 16),  // 13 L
+    make("..X/XXX", 3, 2, 4, 0, 1, 15, 13),   // 14 L
+    make("XX/.X/.X", 2, 3, 4, 1, 3, 16, 14),  // 15 L
+    make("XXX/X..", 3, 2, 4, 0, 2, 13, 15),   // 16 L
+    make("X/X/X/X", 1, 4, 1, 0, 4, 18, 18),   // 17 I
+    make("XXXX", 4, 1, 1, 0, 1, 17, 17),      // 18 I
 }};
 
 const piece_shape& shape(int p) {

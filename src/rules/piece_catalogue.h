@@ -42,14 +42,30 @@ extern const std::array<piece_shape, orientation_count> piece_shapes;
 // programming error, caught by an assertion in debug builds and read as 18 otherwise.
 const piece_shape& shape(int p);
 
-inline std::uint8_t mask(int p, int c, int r) { return shape(p).mask(c, r); }
-inline std::uint8_t width(int p) { return shape(p).width; }
-inline std::uint8_t height(int p) { return shape(p).height; }
-inline std::uint8_t tile(int p) { return shape(p).tile; }
-inline std::uint8_t low_col(int p) { return shape(p).low_col; }
-inline std::uint8_t fill_rows(int p) { return shape(p).fill_rows; }
-inline std::uint8_t rotate_left(int p) { return shape(p).left; }
-inline std::uint8_t rotate_right(int p) { return shape(p).right; }
+inline std::uint8_t mask(int p, int c, int r) {
+    return shape(p).mask(c, r);
+}
+inline std::uint8_t width(int p) {
+    return shape(p).width;
+}
+inline std::uint8_t height(int p) {
+    return shape(p).height;
+}
+inline std::uint8_t tile(int p) {
+    return shape(p).tile;
+}
+inline std::uint8_t low_col(int p) {
+    return shape(p).low_col;
+}
+inline std::uint8_t fill_rows(int p) {
+    return shape(p).fill_rows;
+}
+inline std::uint8_t rotate_left(int p) {
+    return shape(p).left;
+}
+inline std::uint8_t rotate_right(int p) {
+    return shape(p).right;
+}
 
 // Box row of the bottom (lowest) and top (highest) cell of box column c, both from 1; 0 when the
 // column holds no cell.

@@ -87,9 +87,8 @@ TEST(Attacks, NewRowsHaveOneHoleDrawnBeforeTheirTiles) {
     set_field(t.computer(), {"##.........."});
     send_attack(t.state, Side::player, 3, 0, t.ctx);
 
-    EXPECT_EQ(field_text(t.computer().cells), field_from_bottom({"##..........",
-                                                                 "#######.####",
-                                                                 "###.########"}));
+    EXPECT_EQ(field_text(t.computer().cells),
+              field_from_bottom({"##..........", "#######.####", "###.########"}));
     std::vector<std::uint32_t> bounds{12};
     for (int i = 0; i < 11; ++i) bounds.push_back(5);
     bounds.push_back(12);

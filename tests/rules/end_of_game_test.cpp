@@ -20,7 +20,7 @@ TEST(EndOfGame, AnnouncesTheWinnerAndStopsTheGameInOrder) {
         t.computer().topped_out = c.computer_topped_out ? 1 : 0;
         t.player().topped_out = c.computer_topped_out ? 0 : 1;
         end_game(t.state, t.out);
-        const std::vector<std::string> expected{"repaint",    "stop music",  c.panel, c.sound,
+        const std::vector<std::string> expected{"repaint",     "stop music",  c.panel, c.sound,
                                                 "stop Timer1", "stop Timer2", "hide"};
         EXPECT_EQ(t.out.calls, expected);
         EXPECT_EQ(t.state.game_running, 0);

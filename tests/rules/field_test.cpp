@@ -65,7 +65,7 @@ TEST(Field, CollidesOnAnEmptyField) {
 TEST(Field, CollidesWithASettledCell) {
     side_rec side;
     side.cells.set(4, 10, 1);
-    EXPECT_EQ(collides(side, 3, 9, 0), 1);   // the square covers (3..4, 9..10)
+    EXPECT_EQ(collides(side, 3, 9, 0), 1);  // the square covers (3..4, 9..10)
     EXPECT_EQ(collides(side, 5, 9, 0), 0);
     EXPECT_EQ(collides(side, 4, 8, 17), 1);  // bar rows 8..11 cross row 10
     EXPECT_EQ(collides(side, 4, 11, 17), 0);
@@ -103,7 +103,10 @@ TEST(Field, ProfileFindsTheFirstWellAndCountsHighColumns) {
         {"flat", {22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22}, 0, 0, 0},
         {"three deep in the middle", {19, 19, 22, 19, 19, 19, 19, 19, 19, 19, 19, 19}, 1, 2, 0},
         {"two deep is no well", {20, 20, 22, 20, 20, 20, 20, 20, 20, 20, 20, 20}, 0, 0, 0},
-        {"deeper than only one neighbour", {19, 19, 22, 21, 19, 19, 19, 19, 19, 19, 19, 19}, 0, 0,
+        {"deeper than only one neighbour",
+         {19, 19, 22, 21, 19, 19, 19, 19, 19, 19, 19, 19},
+         0,
+         0,
          0},
         {"left edge", {22, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19}, 1, 0, 0},
         {"right edge", {19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 22}, 1, 11, 0},

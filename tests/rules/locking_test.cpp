@@ -17,9 +17,8 @@ using testing::RulesTable;
 using testing::set_field;
 
 int count(const std::vector<std::string>& calls, const std::string& prefix) {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {
-        return c.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
 }
 
 TEST(Locking, ShowDrawsThePieceAndChangesNothing) {
@@ -42,10 +41,8 @@ TEST(Locking, LockWithoutFullRowsChangesOnlyThePieceCellsAndTops) {
         t.state.side(side).lines = 7;
         t.lock(side, 9, 1, 18);  // J: .X / .X / XX, box columns 1..2, rows 18..20
         const side_rec& s = t.state.side(side);
-        EXPECT_EQ(field_text(s.cells), field_from_bottom({"..#.........",
-                                                          "..#.........",
-                                                          ".##.........",
-                                                          "##.........."}));
+        EXPECT_EQ(field_text(s.cells), field_from_bottom({"..#.........", "..#.........",
+                                                          ".##.........", "##.........."}));
         EXPECT_EQ(s.col_top[1], 20);
         EXPECT_EQ(s.col_top[2], 18);
         EXPECT_EQ(s.col_top[0], 21);
@@ -116,9 +113,9 @@ TEST(Locking, SplitClearRemovesRowsOneByOneAndSendsOnTheLast) {
     std::vector<std::string> removals;
     for (const auto& c : t.out.calls)
         if (c.rfind("remove", 0) == 0 || c.rfind("raise", 0) == 0) removals.push_back(c);
-    const std::vector<std::string> expected{"remove player 18+1 top 18", "remove player 19+1 top 19",
-                                            "remove player 21+1 top 20",
-                                            "raise computer 2 top 22"};
+    const std::vector<std::string> expected{"remove player 18+1 top 18",
+                                            "remove player 19+1 top 19",
+                                            "remove player 21+1 top 20", "raise computer 2 top 22"};
     EXPECT_EQ(removals, expected);
     EXPECT_EQ(field_text(t.player().cells), field_from_bottom({"#####.######"}));
     EXPECT_EQ(t.player().stack_top, 21);
@@ -152,8 +149,7 @@ TEST(Locking, ThreeRowsLabelReadsTheOldCountPlusThree) {
         t.lock(side, standing_bar, 11, 18);
         EXPECT_EQ(t.out.lines_labels[side], "Lines 44");
         EXPECT_EQ(count(t.out.calls, std::string("remove ") +
-                                         (side == Side::player ? "player" : "computer") +
-                                         " 19+3"),
+                                         (side == Side::player ? "player" : "computer") + " 19+3"),
                   1);
     }
 }
@@ -162,9 +158,7 @@ TEST(Locking, OneRowClearedMovesOnlyTheRowsAbove) {
     RulesTable t;
     set_field(t.player(), {
                               "...#........",  // row 15
-                              "...#........",
-                              "...#........",
-                              "...#........",
+                              "...#........", "...#........", "...#........",
                               "...#........",  // row 19
                               "##########..",  // row 20
                               ".###########",  // row 21
@@ -173,13 +167,13 @@ TEST(Locking, OneRowClearedMovesOnlyTheRowsAbove) {
     t.lock(Side::player, 0, 10, 19);  // the square completes row 20 only
 
     EXPECT_EQ(field_text(t.player().cells), field_from_bottom({
-                                                 "...#........",  // row 16
-                                                 "...#........",
-                                                 "...#........",
-                                                 "...#........",
-                                                 "...#......##",  // row 20
-                                                 ".###########",
-                                             }));
+                                                "...#........",  // row 16
+                                                "...#........",
+                                                "...#........",
+                                                "...#........",
+                                                "...#......##",  // row 20
+                                                ".###########",
+                                            }));
     EXPECT_EQ(t.player().stack_top, 16);
     EXPECT_EQ(t.player().col_top[3], 16);
     EXPECT_EQ(t.player().col_top[10], 20);
@@ -195,10 +189,15 @@ TEST(Locking, PictureOrderDiffersBetweenTheSides) {
     RulesTable t;
     set_field(t.player(), {".###########"});
     t.lock(Side::player, standing_bar, 0, 18);
-    const std::vector<std::string> expected{
-        "paint player 0,18 tile 1", "paint player 0,19 tile 1", "paint player 0,20 tile 1",
-        "paint player 0,21 tile 1", "show player",     "label player Lines 1",
-        "sound line_cleared",       "remove player 21+1 top 18", "show player"};
+    const std::vector<std::string> expected{"paint player 0,18 tile 1",
+                                            "paint player 0,19 tile 1",
+                                            "paint player 0,20 tile 1",
+                                            "paint player 0,21 tile 1",
+                                            "show player",
+                                            "label player Lines 1",
+                                            "sound line_cleared",
+                                            "remove player 21+1 top 18",
+                                            "show player"};
     EXPECT_EQ(t.out.calls, expected);
 
     RulesTable u;

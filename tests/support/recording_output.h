@@ -19,7 +19,7 @@ struct LogRun {
 };
 
 class RecordingOutput : public rules::GameOutput {
-public:
+  public:
     // Every call in order, as a short line, for tests of the order of effects.
     std::vector<std::string> calls;
     std::vector<std::string> sounds;
@@ -63,7 +63,9 @@ public:
         bold_ = bold;
         colour_ = colour;
     }
-    void insert_log_text(const std::string& text) override { log.push_back({text, bold_, colour_}); }
+    void insert_log_text(const std::string& text) override {
+        log.push_back({text, bold_, colour_});
+    }
     void end_log_line() override { log.push_back({"\n", bold_, colour_}); }
     void play_sound(std::string_view name) override {
         sounds.emplace_back(name);
@@ -102,9 +104,11 @@ public:
         return s;
     }
 
-private:
+  private:
     static std::size_t index(rules::Side s) { return static_cast<std::size_t>(s); }
-    static const char* tag(rules::Side s) { return s == rules::Side::player ? "player" : "computer"; }
+    static const char* tag(rules::Side s) {
+        return s == rules::Side::player ? "player" : "computer";
+    }
     bool bold_ = false;
     rules::Rgb colour_ = rules::black;
 };
@@ -112,7 +116,7 @@ private:
 // A random source that replays a script of draws, so that tests pin holes and tiles exactly.
 // Past the end of the script it keeps returning 0.
 class ScriptedRandom : public rules::RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::vector<std::uint32_t> draws = {}) : draws_(std::move(draws)) {}
     void reseed(std::uint32_t seed) override { seeds.push_back(seed); }
     std::uint32_t below(std::uint32_t n) override {
@@ -123,17 +127,17 @@ public:
     std::vector<std::uint32_t> seeds;
     std::vector<std::uint32_t> bounds;  // the n of every draw, in order
 
-private:
+  private:
     std::vector<std::uint32_t> draws_;
     std::size_t next_ = 0;
 };
 
 class FixedTimeOfDay : public rules::TimeOfDaySource {
-public:
+  public:
     explicit FixedTimeOfDay(std::uint32_t ms = 0) : ms_(ms) {}
     std::uint32_t milliseconds_of_day() override { return ms_++; }
 
-private:
+  private:
     std::uint32_t ms_;
 };
 
