@@ -12,7 +12,7 @@ namespace kubrano::computer {
 namespace {
 
 using rules::PiecePlace;
-using testing::field_text_from_bottom;
+using testing::field_from_bottom;
 using testing::OpponentTable;
 using Rows = std::vector<std::string>;
 
@@ -75,7 +75,7 @@ TEST(ComputerStep, FallsOneRowThenLocksWhenBlocked) {
     computer_step(o.t.state, o.t.ctx);  // the floor is under row 21
     EXPECT_EQ(o.side().piece_in_play, 0);
     EXPECT_EQ(rules::field_text(o.side().cells),
-              field_text_from_bottom({"##..........", "##.........."}));
+              field_from_bottom({"##..........", "##.........."}));
 }
 
 // --- Timer2Timer -------------------------------------------------------------------------------
@@ -94,7 +94,7 @@ TEST(Timer2Timer, TurnsShiftsAndDropsInOneTick) {
     EXPECT_EQ(o.side().piece_in_play, 0);
     // Dropped to row 20 from stack_top 22 and locked there.
     EXPECT_EQ(rules::field_text(o.side().cells),
-              field_text_from_bottom({".#..........", "###........."}));
+              field_from_bottom({".#..........", "###........."}));
     EXPECT_FALSE(o.t.out.shown[1].back().has_value());  // the field after the lock
 }
 
@@ -105,7 +105,7 @@ TEST(Timer2Timer, PlanAtTheEntryColumnDropsAtOnce) {
     EXPECT_TRUE(o.pieces_shown().empty());
     EXPECT_EQ(o.side().piece_in_play, 0);
     EXPECT_EQ(rules::field_text(o.side().cells),
-              field_text_from_bottom({".....##.....", ".....##....."}));
+              field_from_bottom({".....##.....", ".....##....."}));
 }
 
 TEST(Timer2Timer, BlockedTurnWaitsForALaterTick) {
@@ -200,7 +200,7 @@ TEST(Timer2Timer, TurnNeverReachesIntoTheWall) {
 
     Timer2Timer(o.t.state, o.plan, o.t.ctx);
     EXPECT_EQ(o.side().piece_in_play, 0);
-    EXPECT_EQ(rules::field_text(o.side().cells), field_text_from_bottom({"........####"}));
+    EXPECT_EQ(rules::field_text(o.side().cells), field_from_bottom({"........####"}));
 }
 
 TEST(Timer2Timer, ShiftNeverReachesIntoTheWall) {
@@ -213,7 +213,7 @@ TEST(Timer2Timer, ShiftNeverReachesIntoTheWall) {
     EXPECT_EQ(o.pieces_shown(), slid);
     EXPECT_EQ(o.side().col, 9);
     EXPECT_EQ(o.side().piece_in_play, 1);
-    EXPECT_EQ(rules::field_text(o.side().cells), field_text_from_bottom({}));
+    EXPECT_EQ(rules::field_text(o.side().cells), field_from_bottom({}));
 }
 
 TEST(Timer2Timer, BlockedShiftWaitsWithoutDropping) {
@@ -260,9 +260,8 @@ TEST(ComputerMoves, NoMoveSteersToThePreviousColumnUnturned) {
     ASSERT_EQ(o.plan.best_rank, no_rank);
     Timer2Timer(o.t.state, o.plan, o.t.ctx);
     EXPECT_EQ(o.side().piece_in_play, 0);
-    EXPECT_EQ(
-        rules::field_text(o.side().cells),
-        field_text_from_bottom({".......##...", ".......##...", ".#.#.#.#.#.#", ".#.#.#.#.#.#"}));
+    EXPECT_EQ(rules::field_text(o.side().cells),
+              field_from_bottom({".......##...", ".......##...", ".#.#.#.#.#.#", ".#.#.#.#.#.#"}));
 }
 
 TEST(ComputerMoves, BarPlannedIntoTheWellLandsInIt) {
@@ -274,7 +273,7 @@ TEST(ComputerMoves, BarPlannedIntoTheWellLandsInIt) {
     // The bar fills column 3 from row 18 to 21; rows 19..21 are then full and cleared, leaving
     // the bar's top cell on row 21.
     EXPECT_EQ(o.side().piece_in_play, 0);
-    EXPECT_EQ(rules::field_text(o.side().cells), field_text_from_bottom({"...#........"}));
+    EXPECT_EQ(rules::field_text(o.side().cells), field_from_bottom({"...#........"}));
     EXPECT_EQ(o.side().lines, 3);
 }
 

@@ -11,18 +11,10 @@
 #include "computer/placement_search.h"
 #include "rules/field_text.h"
 #include "rules/piece_catalogue.h"
+#include "support/fields.h"
 #include "support/rules_table.h"
 
 namespace kubrano::testing {
-
-// The bottom rows of a field, the last one being row 21; the rows above them are empty.
-inline std::string field_text_from_bottom(const std::vector<std::string>& bottom_rows) {
-    std::string text;
-    for (std::size_t r = bottom_rows.size(); r < static_cast<std::size_t>(rules::field_rows); ++r)
-        text += "............\n";
-    for (const std::string& row : bottom_rows) text += row + "\n";
-    return text;
-}
 
 struct OpponentTable {
     RulesTable t;
@@ -31,9 +23,7 @@ struct OpponentTable {
     rules::side_rec& side() { return t.computer(); }
 
     void set_computer_field(const std::vector<std::string>& bottom_rows) {
-        std::string error;
-        ASSERT_TRUE(rules::read_field_text(field_text_from_bottom(bottom_rows), side(), error))
-            << error;
+        set_field(side(), bottom_rows);
     }
 
     // What the game clock does when the computer's piece enters (without drawing the next

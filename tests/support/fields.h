@@ -4,23 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "rules/field_text.h"
 
 namespace kubrano::testing {
 
-inline std::string field_from_bottom(std::initializer_list<const char*> bottom_rows) {
+inline std::string field_from_bottom(const std::vector<std::string>& bottom_rows) {
     std::string text;
     for (std::size_t r = bottom_rows.size(); r < static_cast<std::size_t>(rules::field_rows); ++r)
         text += "............\n";
-    for (const char* row : bottom_rows) text += std::string(row) + "\n";
+    for (const std::string& row : bottom_rows) text += row + "\n";
     return text;
 }
 
 // Sets the side's cells, column tops, stack top and profile from its bottom rows.
-inline void set_field(rules::side_rec& side, std::initializer_list<const char*> bottom_rows) {
+inline void set_field(rules::side_rec& side, const std::vector<std::string>& bottom_rows) {
     std::string error;
     ASSERT_TRUE(rules::read_field_text(field_from_bottom(bottom_rows), side, error)) << error;
 }
