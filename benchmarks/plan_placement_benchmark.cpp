@@ -14,39 +14,11 @@
 #include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
+#include "rules/silent_output.h"
 
 namespace {
 
 using namespace kubrano;
-
-// The search only speaks when it finds nothing; here it is not heard.
-class SilentOutput final : public rules::GameOutput {
-  public:
-    void show_field(rules::Side, std::optional<rules::PiecePlace>) override {}
-    void paint_layer_cell(rules::Side, int, int, int) override {}
-    void remove_layer_rows(rules::Side, int, int, int) override {}
-    void raise_layer_rows(rules::Side, int, int) override {}
-    void set_lines_label(rules::Side, const std::string&) override {}
-    std::string side_name(rules::Side) const override { return {}; }
-    void set_log_attributes(bool, rules::Rgb) override {}
-    void insert_log_text(const std::string&) override {}
-    void end_log_line() override {}
-    void play_sound(std::string_view) override {}
-    void stop_music() override {}
-    void repaint_window_now() override {}
-    void append_to_name_panel(rules::Side, const std::string&) override {}
-    void stop_game_clock() override {}
-    void stop_move_timer() override {}
-    void hide_game_window() override {}
-    void show_message(const std::string&) override {}
-};
-
-std::string from_bottom(const std::vector<std::string>& rows) {
-    std::string text;
-    for (std::size_t r = rows.size(); r < rules::field_rows; ++r) text += "............\n";
-    for (const std::string& row : rows) text += row + "\n";
-    return text;
-}
 
 // Fields as they come up in play: a low ragged stack, a stack with a deep well, a bumpy middle
 // stack with covered holes, a high stack near the top, a stack whose well is surrounded by high
@@ -79,7 +51,8 @@ std::vector<Case> build_cases() {
             for (int n : nexts) {
                 Case c;
                 std::string error;
-                if (!rules::read_field_text(from_bottom(rows), c.state.computer(), error)) {
+                if (!rules::read_field_text(rules::field_text_from_bottom(rows), c.state.computer(),
+                                            error)) {
                     std::cerr << "benchmark field: " << error << '\n';
                     std::exit(1);
                 }
@@ -96,11 +69,10 @@ std::vector<Case> build_cases() {
     return cases;
 }
 
-// One plan per iteration, cycling through every field and piece: the time shown is the mean
-// time of one plan over the set.
-void BM_PlanPlacement(benchmark::State& bench) {
-    std::vector<Case> cases = build_cases();
-    SilentOutput out;
+// One plan per iteration, cycling through the cases, each planned as the game clock plans a
+// piece that has just entered.
+void plan_in_turn(benchmark::State& bench, std::vector<Case>& cases) {
+    rules::SilentOutput out;
     computer::computer_plan plan;
     std::size_t i = 0;
     for (auto _ : bench) {
@@ -111,6 +83,13 @@ void BM_PlanPlacement(benchmark::State& bench) {
         computer::plan_placement(c.state, plan, out);
         benchmark::DoNotOptimize(plan);
     }
+}
+
+// One plan per iteration, cycling through every field and piece: the time shown is the mean
+// time of one plan over the set.
+void BM_PlanPlacement(benchmark::State& bench) {
+    std::vector<Case> cases = build_cases();
+    plan_in_turn(bench, cases);
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_PlanPlacement);
@@ -122,17 +101,7 @@ void BM_PlanPlacementPerField(benchmark::State& bench) {
     const auto first = static_cast<std::size_t>(bench.range(0)) * per_field;
     std::vector<Case> cases(all.begin() + static_cast<std::ptrdiff_t>(first),
                             all.begin() + static_cast<std::ptrdiff_t>(first + per_field));
-    SilentOutput out;
-    computer::computer_plan plan;
-    std::size_t i = 0;
-    for (auto _ : bench) {
-        Case& c = cases[i];
-        if (++i == cases.size()) i = 0;
-        computer::reset_plan_for_entry(plan);
-        plan.plan_started = 1;
-        computer::plan_placement(c.state, plan, out);
-        benchmark::DoNotOptimize(plan);
-    }
+    plan_in_turn(bench, cases);
 }
 BENCHMARK(BM_PlanPlacementPerField)->DenseRange(0, 5);
 

@@ -13,6 +13,7 @@
 #include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
+#include "rules/silent_output.h"
 
 namespace kubrano::tools {
 
@@ -22,25 +23,9 @@ constexpr std::string_view usage = "usage: kubrano-sim plan --piece P [--next N]
 
 // The search speaks only when it finds nothing; that message goes to standard error. Nothing is
 // drawn, played or logged.
-class MessageOutput final : public rules::GameOutput {
+class MessageOutput final : public rules::SilentOutput {
   public:
     explicit MessageOutput(std::ostream& err) : err_(err) {}
-    void show_field(rules::Side, std::optional<rules::PiecePlace>) override {}
-    void paint_layer_cell(rules::Side, int, int, int) override {}
-    void remove_layer_rows(rules::Side, int, int, int) override {}
-    void raise_layer_rows(rules::Side, int, int) override {}
-    void set_lines_label(rules::Side, const std::string&) override {}
-    std::string side_name(rules::Side) const override { return {}; }
-    void set_log_attributes(bool, rules::Rgb) override {}
-    void insert_log_text(const std::string&) override {}
-    void end_log_line() override {}
-    void play_sound(std::string_view) override {}
-    void stop_music() override {}
-    void repaint_window_now() override {}
-    void append_to_name_panel(rules::Side, const std::string&) override {}
-    void stop_game_clock() override {}
-    void stop_move_timer() override {}
-    void hide_game_window() override {}
     void show_message(const std::string& text) override { err_ << text << '\n'; }
 
   private:

@@ -48,6 +48,14 @@ bool read_field_text(std::string_view text, side_rec& side, std::string& error) 
     return true;
 }
 
+std::string field_text_from_bottom(const std::vector<std::string>& bottom_rows) {
+    std::string text;
+    for (std::size_t r = bottom_rows.size(); r < static_cast<std::size_t>(field_rows); ++r)
+        text += std::string(field_cols, '.') + '\n';
+    for (const std::string& row : bottom_rows) text += row + '\n';
+    return text;
+}
+
 std::string field_text(const grid& g) {
     std::string s;
     for (int r = 0; r < field_rows; ++r) {

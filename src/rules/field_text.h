@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "field.h"
 
@@ -13,6 +14,9 @@ namespace kubrano::rules {
 // col_top, stack_top (the topmost occupied row, 22 when empty) and the field profile.
 // On malformed text returns false, leaves `side` untouched and names the problem in `error`.
 bool read_field_text(std::string_view text, side_rec& side, std::string& error);
+
+// A field given by its bottom rows, the last one being row 21; the rows above them are empty.
+std::string field_text_from_bottom(const std::vector<std::string>& bottom_rows);
 
 // The playable area as text, in the same format.
 std::string field_text(const grid& g);

@@ -12,11 +12,7 @@
 namespace kubrano::testing {
 
 inline std::string field_from_bottom(const std::vector<std::string>& bottom_rows) {
-    std::string text;
-    for (std::size_t r = bottom_rows.size(); r < static_cast<std::size_t>(rules::field_rows); ++r)
-        text += "............\n";
-    for (const std::string& row : bottom_rows) text += row + "\n";
-    return text;
+    return rules::field_text_from_bottom(bottom_rows);
 }
 
 // Sets the side's cells, column tops, stack top and profile from its bottom rows.

@@ -1,0 +1,30 @@
+#pragma once
+// A GameOutput that shows, plays and hides nothing: for the tools and benchmarks that run the
+// rules without a window. Override what should be heard.
+
+#include "game_output.h"
+
+namespace kubrano::rules {
+
+class SilentOutput : public GameOutput {
+  public:
+    void show_field(Side, std::optional<PiecePlace>) override {}
+    void paint_layer_cell(Side, int, int, int) override {}
+    void remove_layer_rows(Side, int, int, int) override {}
+    void raise_layer_rows(Side, int, int) override {}
+    void set_lines_label(Side, const std::string&) override {}
+    std::string side_name(Side) const override { return {}; }
+    void set_log_attributes(bool, Rgb) override {}
+    void insert_log_text(const std::string&) override {}
+    void end_log_line() override {}
+    void play_sound(std::string_view) override {}
+    void stop_music() override {}
+    void repaint_window_now() override {}
+    void append_to_name_panel(Side, const std::string&) override {}
+    void stop_game_clock() override {}
+    void stop_move_timer() override {}
+    void hide_game_window() override {}
+    void show_message(const std::string&) override {}
+};
+
+}  // namespace kubrano::rules
