@@ -1,0 +1,34 @@
+#pragma once
+// The player's keys: eight key codes, one per action slot. Codes are the classic virtual-key
+// codes (letters and digits as their upper-case characters, keypad digits 96-105, F1-F12
+// 112-123, and the named keys such as Up 38 or Control 17); 0 means no key.
+
+#include <array>
+#include <cstdint>
+
+namespace kubrano::play {
+
+using KeyCode = std::uint16_t;
+
+enum class KeySlot : std::uint8_t {
+    rotate_left = 1,
+    rotate_right = 2,
+    speed_up = 3,
+    drop = 4,
+    move_left = 5,
+    move_right = 6,
+    no_action = 7,
+    pause = 8,
+};
+
+inline constexpr int key_slot_count = 8;
+
+struct KeyBindings {
+    std::array<KeyCode, key_slot_count> codes{};  // slot 1 at index 0
+
+    KeyCode& operator[](KeySlot slot) { return codes[static_cast<std::size_t>(slot) - 1]; }
+    KeyCode operator[](KeySlot slot) const { return codes[static_cast<std::size_t>(slot) - 1]; }
+    friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
+};
+
+}  // namespace kubrano::play
