@@ -1,0 +1,33 @@
+#pragma once
+// A message-driven timer with the classic semantics the game's clocks rely on: setting the
+// interval it already has keeps its phase, while a new interval, enabling or disabling restarts
+// the period. Ticks arrive on the UI thread between other events.
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace kubrano::platform {
+
+class Timer {
+  public:
+    // Created disabled.
+    Timer(int interval_ms, std::function<void()> on_tick);
+
+    void set_interval(int ms);
+    void set_enabled(bool enabled);
+    int interval() const { return interval_; }
+    bool enabled() const { return enabled_; }
+
+    // Changes whenever the period restarts; for tests of the phase rule.
+    int period_id() const { return timer_->timerId(); }
+
+  private:
+    void restart();
+
+    std::unique_ptr<QTimer> timer_;
+    int interval_;
+    bool enabled_ = false;
+};
+
+}  // namespace kubrano::platform
