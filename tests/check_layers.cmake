@@ -1,6 +1,6 @@
 # Fails when a file of the toolkit-free layers includes a Qt or SDL header.
 set(offenders "")
-foreach(dir rules computer)
+foreach(dir rules computer play)
   file(GLOB_RECURSE files ${ROOT}/src/${dir}/*.h ${ROOT}/src/${dir}/*.cpp)
   foreach(f ${files})
     file(STRINGS ${f} hits REGEX "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|SDL)")

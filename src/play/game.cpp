@@ -1,0 +1,377 @@
+#include "play/game.h"
+
+#include <string>
+
+#include "computer/computer_moves.h"
+#include "computer/placement_search.h"
+#include "rules/end_of_game.h"
+#include "rules/locking.h"
+#include "rules/piece_catalogue.h"
+
+namespace kubrano::play {
+
+using rules::PlaceMode;
+using rules::Side;
+
+// ---- GameOutputRouter ----
+
+void GameOutputRouter::show_field(Side side, std::optional<rules::PiecePlace> falling) {
+    view_.redraw_field(side, falling);
+}
+void GameOutputRouter::paint_layer_cell(Side side, int col, int row, int tile) {
+    view_.paint_layer_cell(side, col, row, tile);
+}
+void GameOutputRouter::remove_layer_rows(Side side, int first, int n, int stack_top_before) {
+    view_.remove_layer_rows(side, first, n, stack_top_before);
+}
+void GameOutputRouter::raise_layer_rows(Side side, int k, int stack_top_before) {
+    view_.raise_layer_rows(side, k, stack_top_before);
+}
+void GameOutputRouter::set_lines_label(Side side, const std::string& text) {
+    view_.set_lines_label(side, text);
+}
+std::string GameOutputRouter::side_name(Side side) const {
+    return host_.entry_name(side);
+}
+void GameOutputRouter::set_log_attributes(bool bold, rules::Rgb colour) {
+    view_.set_log_attributes(bold, colour);
+}
+void GameOutputRouter::insert_log_text(const std::string& text) {
+    view_.insert_log_text(text);
+}
+void GameOutputRouter::end_log_line() {
+    view_.end_log_line();
+}
+void GameOutputRouter::play_sound(std::string_view name) {
+    host_.play_sound(name);
+}
+void GameOutputRouter::stop_music() {
+    if (host_.music_chosen()) host_.stop_music();
+}
+void GameOutputRouter::repaint_window_now() {
+    view_.repaint_now();
+}
+void GameOutputRouter::append_to_name_panel(Side side, const std::string& text) {
+    view_.append_to_name_panel(side, text);
+}
+void GameOutputRouter::stop_game_clock() {
+    clocks_.timer1.set_enabled(false);
+}
+void GameOutputRouter::stop_move_timer() {
+    clocks_.timer2.set_enabled(false);
+}
+void GameOutputRouter::hide_game_window() {
+    view_.hide_window();
+}
+void GameOutputRouter::show_message(const std::string& text) {
+    view_.show_message(text);
+}
+
+// ---- Game ----
+
+std::string level_text(int level) {
+    return "Level " + std::to_string(level);
+}
+
+namespace {
+std::string lines_text(std::int32_t lines) {
+    return "Lines " + std::to_string(lines);
+}
+}  // namespace
+
+Game::Game(GameView& view, GameHost& host, Clocks clocks, rules::RandomSource& random,
+           rules::TimeOfDaySource& time_of_day)
+    : view_(view),
+      host_(host),
+      clocks_(clocks),
+      random_(random),
+      time_of_day_(time_of_day),
+      output_(view, host, clocks),
+      ctx_{output_, random} {}
+
+void Game::FormCreate() {
+    clocks_.timer1.set_interval(game_clock_start_ms);
+    clocks_.timer1.set_enabled(false);
+    // The move timer starts enabled at its design-time period; it does nothing until a
+    // computer piece with a plan is in play.
+    clocks_.timer2.set_interval(game_clock_start_ms);
+    clocks_.timer2.set_enabled(true);
+    clocks_.timer3.set_interval(block_delay_ms);
+    clocks_.timer3.set_enabled(true);
+
+    view_.set_name_panel(Side::computer, host_.entry_name(Side::computer));
+    view_.set_name_panel(Side::player, host_.entry_name(Side::player));
+    view_.show_field_background(Side::player);
+    view_.show_field_background(Side::computer);
+}
+
+void Game::FormActivate() {
+    if (state_.new_game_requested) start_game();
+}
+
+void Game::start_game() {
+    rules::GameState& s = state_;
+    s.new_game_requested = 0;
+    view_.clear_attack_log();
+    view_.set_name_panel(Side::computer, host_.entry_name(Side::computer));
+    s.attack_count = 0;
+    view_.set_name_panel(Side::player, host_.entry_name(Side::player));
+
+    s.game_running = 1;
+    s.key_in_progress = 0;
+    s.game_paused = 0;
+    s.fall_suspended = 0;
+    s.computer().high_cols = 0;
+    s.player().cells.clear();
+    s.computer().well_found = 0;
+    s.player().topped_out = 0;
+    s.computer().topped_out = 0;
+    s.rotation_in_progress = 0;
+    s.player().stack_top = rules::floor_row;
+    s.computer().stack_top = rules::floor_row;
+    s.level = 0;
+    s.level_threshold = 10;
+    s.interval_step = 90;
+    s.player().col_top.fill(rules::floor_row);
+    s.computer().col_top.fill(rules::floor_row);
+    s.computer().cells.clear();
+
+    clocks_.timer1.set_interval(game_clock_start_ms);
+    clocks_.timer1.set_enabled(true);
+    clocks_.timer3.set_interval(host_.no_block_delay() ? no_block_delay_ms : block_delay_ms);
+    clocks_.timer2.set_interval(move_timer_ms);
+    clocks_.timer2.set_enabled(true);
+
+    s.player().lines = 0;
+    s.computer().lines = 0;
+    view_.set_lines_label(Side::computer, lines_text(s.computer().lines));
+    view_.set_level_label(level_text(s.level));
+    view_.set_lines_label(Side::player, lines_text(s.player().lines));
+
+    // One reseed serves both first draws, the player's first.
+    random_.reseed(time_of_day_.milliseconds_of_day());
+    s.player().next_piece = static_cast<std::uint8_t>(random_.below(rules::drawable_orientations));
+    s.computer().next_piece =
+        static_cast<std::uint8_t>(random_.below(rules::drawable_orientations));
+
+    s.player().piece_in_play = 0;
+    s.computer().piece_in_play = 0;
+    view_.show_game_start_pictures();
+    if (host_.music_chosen()) host_.rewind_and_play_music();
+}
+
+void Game::FormKeyDown(KeyCode key) {
+    rules::GameState& s = state_;
+    // Keys without a code of their own must not match an action left without a key.
+    if (key == 0) return;
+    const KeyBindings& keys = host_.key_bindings();
+    if (!(s.game_running || s.game_paused) || !s.player().piece_in_play) return;
+    if (s.game_paused && key != keys[KeySlot::pause]) return;
+
+    // A key bound to several actions acts only for the first of them in this order.
+    static constexpr KeySlot order[] = {
+        KeySlot::rotate_left, KeySlot::rotate_right, KeySlot::drop,  KeySlot::move_right,
+        KeySlot::move_left,   KeySlot::speed_up,     KeySlot::pause, KeySlot::no_action};
+    for (KeySlot slot : order) {
+        if (keys[slot] != key) continue;
+        switch (slot) {
+            case KeySlot::rotate_left:
+                rotate(true);
+                break;
+            case KeySlot::rotate_right:
+                rotate(false);
+                break;
+            case KeySlot::drop:
+                // A drop that arrives while another action is still being handled is ignored,
+                // and that action's flag is left to it.
+                if (s.key_in_progress) return;
+                drop();
+                break;
+            case KeySlot::move_right:
+                move(+1);
+                break;
+            case KeySlot::move_left:
+                move(-1);
+                break;
+            case KeySlot::speed_up:
+                speed_up();
+                break;
+            case KeySlot::pause:
+                toggle_pause();
+                break;
+            case KeySlot::no_action:
+                break;
+        }
+        s.key_in_progress = 0;
+        return;
+    }
+}
+
+void Game::FormKeyPress(char ch) {
+    if (ch == escape_char) {
+        if (!state_.game_running) view_.hide_window();
+    } else if (ch == suspend_fall_char) {
+        state_.fall_suspended = !state_.fall_suspended;
+    }
+}
+
+void Game::rotate(bool left) {
+    rules::GameState& s = state_;
+    if (s.rotation_in_progress) return;
+    s.key_in_progress = 1;
+    s.rotation_in_progress = 1;
+    rules::side_rec& p = s.player();
+    const int turned = left ? rules::rotate_left(p.piece) : rules::rotate_right(p.piece);
+    if (p.piece != 0) {
+        bool turn = !rules::collides(p, p.col, p.row, turned);
+        // A turn that would reach into the right wall may still fit flush against it.
+        if (!turn && p.col + rules::width(turned) >= rules::field_cols) {
+            const int flush = rules::field_cols - rules::width(turned);
+            if (!rules::collides(p, flush, p.row, turned)) {
+                p.col = static_cast<std::uint8_t>(flush);
+                turn = true;
+            }
+        }
+        if (turn) {
+            p.piece = static_cast<std::uint8_t>(turned);
+            show(Side::player);
+            host_.play_sound("rotate_piece");
+        }
+    }
+    s.rotation_in_progress = 0;
+}
+
+void Game::drop() {
+    state_.key_in_progress = 1;
+    rules::side_rec& p = state_.player();
+    while (!rules::collides(p, p.col, p.row + 1, p.piece)) ++p.row;
+    lock(Side::player);
+    host_.play_sound("immediate_piece_drop");
+    p.piece_in_play = 0;
+}
+
+void Game::move(int dir) {
+    state_.key_in_progress = 1;
+    rules::side_rec& p = state_.player();
+    if (dir < 0 && p.col == 0) return;
+    if (!rules::collides(p, p.col + dir, p.row, p.piece)) {
+        p.col = static_cast<std::uint8_t>(p.col + dir);
+        show(Side::player);
+    }
+}
+
+void Game::speed_up() {
+    state_.key_in_progress = 1;
+    rules::side_rec& p = state_.player();
+    if (!rules::collides(p, p.col, p.row + 1, p.piece)) {
+        ++p.row;
+        show(Side::player);
+    }
+}
+
+bool Game::toggle_pause() {
+    rules::GameState& s = state_;
+    s.game_paused = !s.game_paused;
+    host_.pause_changed(s.game_paused);
+    view_.set_pause_label_visible(s.game_paused);
+    s.game_running = !s.game_paused;
+    clocks_.timer1.set_enabled(!s.game_paused);
+    clocks_.timer2.set_enabled(!s.game_paused);
+    return s.game_paused;
+}
+
+void Game::stop() {
+    state_.game_running = 0;
+    output_.stop_music();
+    clocks_.timer1.set_enabled(false);
+    clocks_.timer2.set_enabled(false);
+    state_.game_paused = 0;
+    view_.set_pause_label_visible(false);
+}
+
+void Game::player_step() {
+    rules::side_rec& p = state_.player();
+    if (!rules::collides(p, p.col, p.row + 1, p.piece)) {
+        ++p.row;
+        show(Side::player);
+    } else {
+        lock(Side::player);
+        host_.play_sound("piece_hits_bottom");
+        p.piece_in_play = 0;
+    }
+}
+
+void Game::spawn_player_piece() {
+    rules::side_rec& p = state_.player();
+    if (p.piece_in_play) return;
+    p.piece = p.next_piece;
+    p.next_piece = rules::draw_orientation(random_, time_of_day_);
+    view_.draw_preview(Side::player, p.next_piece);
+    p.col = rules::entry_col;
+    p.row = rules::entry_row;
+    if (rules::collides(p, rules::entry_col, rules::entry_row, p.piece) && state_.game_running) {
+        p.topped_out = 1;
+        rules::end_game(state_, output_);
+    }
+    // The blocked piece is still shown, under the settled cells it overlaps.
+    p.piece_in_play = 1;
+    show(Side::player);
+}
+
+void Game::Timer1Timer() {
+    raise_level();
+    if (!state_.fall_suspended && state_.player().piece_in_play) player_step();
+    if (state_.computer().piece_in_play) {
+        computer::computer_step(state_, ctx_);
+    } else {
+        enter_computer_piece();
+    }
+    // A modal "no move found" lets nested ticks run; plan_started keeps them from searching
+    // again for the same piece.
+    if (!plan_.plan_ready && !plan_.plan_started) {
+        plan_.plan_started = 1;
+        computer::plan_placement(state_, plan_, output_);
+    }
+}
+
+void Game::raise_level() {
+    rules::GameState& s = state_;
+    if (!(s.level_threshold < s.player().lines)) return;
+    s.level_threshold = static_cast<std::uint8_t>(s.level_threshold + 10);
+    if (s.level >= top_level) return;
+    ++s.level;
+    view_.set_level_label(level_text(s.level));
+    clocks_.timer1.set_interval(clocks_.timer1.interval() - s.interval_step);
+    if (s.level * 3 < s.interval_step) s.interval_step -= s.level * 3;
+}
+
+void Game::enter_computer_piece() {
+    rules::side_rec& c = state_.computer();
+    c.piece = c.next_piece;
+    c.next_piece = rules::draw_orientation(random_, time_of_day_);
+    computer::reset_plan_for_entry(plan_);
+    view_.draw_preview(Side::computer, c.next_piece);
+    c.col = rules::entry_col;
+    c.row = rules::entry_row;
+    if (rules::collides(c, rules::entry_col, rules::entry_row, c.piece) && state_.game_running) {
+        c.topped_out = 1;
+        rules::end_game(state_, output_);
+    }
+    c.piece_in_play = 1;
+    plan_.plan_started = 0;
+    show(Side::computer);
+}
+
+void Game::Timer2Timer() {
+    computer::Timer2Timer(state_, plan_, ctx_);
+}
+
+void Game::show(Side side) {
+    rules::place_piece(state_, side, PlaceMode::show, ctx_);
+}
+
+void Game::lock(Side side) {
+    rules::place_piece(state_, side, PlaceMode::lock, ctx_);
+}
+
+}  // namespace kubrano::play

@@ -1,0 +1,120 @@
+#pragma once
+// Everything a game does between two events: the game start, the player's keys, the three
+// clocks' ticks, pause and stop. The game window only forwards its events here, and the
+// simulator plays whole games with this very code in virtual time, so nothing here reads the real
+// clock or touches a widget.
+
+#include <cstdint>
+
+#include "computer/computer_plan.h"
+#include "play/clock.h"
+#include "play/game_host.h"
+#include "play/game_view.h"
+#include "play/key_bindings.h"
+#include "rules/chance.h"
+#include "rules/game_output.h"
+#include "rules/game_state.h"
+
+namespace kubrano::play {
+
+inline constexpr char escape_char = 27;
+inline constexpr char suspend_fall_char = 'c';
+inline constexpr int top_level = 10;
+
+// The rules' effects, routed: pictures, labels and the log to the window; sounds, music and
+// names to the main window; the clocks stopped here.
+class GameOutputRouter final : public rules::GameOutput {
+  public:
+    GameOutputRouter(GameView& view, GameHost& host, Clocks clocks)
+        : view_(view), host_(host), clocks_(clocks) {}
+
+    void show_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
+    void paint_layer_cell(rules::Side side, int col, int row, int tile) override;
+    void remove_layer_rows(rules::Side side, int first, int n, int stack_top_before) override;
+    void raise_layer_rows(rules::Side side, int k, int stack_top_before) override;
+    void set_lines_label(rules::Side side, const std::string& text) override;
+    std::string side_name(rules::Side side) const override;
+    void set_log_attributes(bool bold, rules::Rgb colour) override;
+    void insert_log_text(const std::string& text) override;
+    void end_log_line() override;
+    void play_sound(std::string_view name) override;
+    void stop_music() override;
+    void repaint_window_now() override;
+    void append_to_name_panel(rules::Side side, const std::string& text) override;
+    void stop_game_clock() override;
+    void stop_move_timer() override;
+    void hide_game_window() override;
+    void show_message(const std::string& text) override;
+
+  private:
+    GameView& view_;
+    GameHost& host_;
+    Clocks clocks_;
+};
+
+class Game {
+  public:
+    Game(GameView& view, GameHost& host, Clocks clocks, rules::RandomSource& random,
+         rules::TimeOfDaySource& time_of_day);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    rules::GameState& state() { return state_; }
+    const rules::GameState& state() const { return state_; }
+    computer::computer_plan& plan() { return plan_; }
+    const computer::computer_plan& plan() const { return plan_; }
+    rules::RulesContext& context() { return ctx_; }
+
+    // Window creation: the clocks' first settings, the names on the panels and both
+    // backgrounds.
+    void FormCreate();
+    // Starts a game when one was requested; otherwise nothing.
+    void FormActivate();
+    // Every key press, auto-repeats included, as its key code.
+    void FormKeyDown(KeyCode key);
+    // Every typed character.
+    void FormKeyPress(char ch);
+
+    // The game clock: the level, the player's fall, the computer's fall or entry, its plan.
+    void Timer1Timer();
+    // The computer's move timer.
+    void Timer2Timer();
+    // The player's entry timer.
+    void Timer3Timer() { spawn_player_piece(); }
+
+    void player_step();
+    void spawn_player_piece();
+
+    // The main window's side of the flow.
+    void request_new_game() { state_.new_game_requested = 1; }
+    bool game_on() const { return state_.game_running || state_.game_paused; }
+    // The pause key and the main window's pause button; returns whether the game is now paused.
+    bool toggle_pause();
+    // Ends the game without a result: the clocks and the music stop, the pause is lifted.
+    void stop();
+
+  private:
+    void start_game();
+    void rotate(bool left);
+    void drop();
+    void move(int dir);
+    void speed_up();
+    void raise_level();
+    void enter_computer_piece();
+    void show(rules::Side side);
+    void lock(rules::Side side);
+
+    GameView& view_;
+    GameHost& host_;
+    Clocks clocks_;
+    rules::RandomSource& random_;
+    rules::TimeOfDaySource& time_of_day_;
+    GameOutputRouter output_;
+    rules::RulesContext ctx_;
+    rules::GameState state_;
+    computer::computer_plan plan_;
+};
+
+std::string level_text(int level);
+
+}  // namespace kubrano::play

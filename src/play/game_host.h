@@ -1,0 +1,36 @@
+#pragma once
+// What the game window reads from the main window: the switches of the settings view, the names
+// of the two winlist entries, the player's keys, the sound list and the music player.
+
+#include <string>
+#include <string_view>
+
+#include "play/key_bindings.h"
+#include "rules/field.h"
+
+namespace kubrano::play {
+
+class GameHost {
+  public:
+    virtual ~GameHost() = default;
+
+    // "Swiftfall (no block delay)".
+    virtual bool no_block_delay() const = 0;
+    // The name of the player's or the computer's winlist entry.
+    virtual std::string entry_name(rules::Side side) const = 0;
+    virtual const KeyBindings& key_bindings() const = 0;
+
+    // Plays only when "Sound effects activated" is ticked and the theme has a sound of that
+    // name; never waits.
+    virtual void play_sound(std::string_view name) = 0;
+
+    // Every music step is skipped while the MIDI field is empty.
+    virtual bool music_chosen() const = 0;
+    virtual void rewind_and_play_music() = 0;
+    virtual void stop_music() = 0;
+
+    // The game was paused or resumed, from the pause key or the main window's button.
+    virtual void pause_changed(bool paused) = 0;
+};
+
+}  // namespace kubrano::play

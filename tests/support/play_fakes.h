@@ -1,0 +1,171 @@
+#pragma once
+// A game's flow wired to a recording window, a scripted main window and clocks in virtual time,
+// so that tests press keys, let time pass and look at the state and the effects.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "play/game.h"
+#include "play/virtual_time.h"
+#include "support/recording_output.h"
+
+namespace kubrano::testing {
+
+class RecordingView : public play::GameView {
+  public:
+    std::vector<std::string> calls;
+    std::map<rules::Side, std::string> panels;
+    std::map<rules::Side, std::string> lines_labels;
+    std::string level_label;
+    bool pause_label_visible = false;
+    bool hidden = false;
+    std::vector<std::string> messages;
+    std::vector<LogRun> log;
+    std::map<rules::Side, std::vector<int>> previews;
+    std::map<rules::Side, std::optional<rules::PiecePlace>> last_field;
+    // Called while a message is "open", as the modal box lets other events run.
+    std::function<void()> during_message;
+
+    void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling) override {
+        last_field[side] = falling;
+        calls.push_back(std::string("field ") + tag(side) + (falling ? " with piece" : ""));
+    }
+    void show_field_background(rules::Side side) override {
+        calls.push_back(std::string("background ") + tag(side));
+    }
+    void paint_layer_cell(rules::Side side, int, int, int) override {
+        calls.push_back(std::string("paint ") + tag(side));
+    }
+    void remove_layer_rows(rules::Side side, int, int, int) override {
+        calls.push_back(std::string("remove rows ") + tag(side));
+    }
+    void raise_layer_rows(rules::Side side, int, int) override {
+        calls.push_back(std::string("raise rows ") + tag(side));
+    }
+    void draw_preview(rules::Side side, int orientation) override {
+        previews[side].push_back(orientation);
+        calls.push_back(std::string("preview ") + tag(side) + " " + std::to_string(orientation));
+    }
+    void show_game_start_pictures() override { calls.push_back("game start pictures"); }
+    void set_lines_label(rules::Side side, const std::string& text) override {
+        lines_labels[side] = text;
+    }
+    void set_level_label(const std::string& text) override { level_label = text; }
+    void set_name_panel(rules::Side side, const std::string& text) override { panels[side] = text; }
+    void append_to_name_panel(rules::Side side, const std::string& text) override {
+        panels[side] += text;
+    }
+    void set_pause_label_visible(bool visible) override { pause_label_visible = visible; }
+    void clear_attack_log() override { log.clear(); }
+    void set_log_attributes(bool bold, rules::Rgb colour) override {
+        bold_ = bold;
+        colour_ = colour;
+    }
+    void insert_log_text(const std::string& text) override {
+        log.push_back({text, bold_, colour_});
+    }
+    void end_log_line() override { log.push_back({"\n", bold_, colour_}); }
+    void repaint_now() override { calls.push_back("repaint"); }
+    void hide_window() override {
+        hidden = true;
+        calls.push_back("hide");
+    }
+    void show_message(const std::string& text) override {
+        messages.push_back(text);
+        if (during_message) during_message();
+    }
+
+    std::string log_text() const {
+        std::string s;
+        for (const auto& run : log) s += run.text;
+        return s;
+    }
+
+  private:
+    static const char* tag(rules::Side s) {
+        return s == rules::Side::player ? "player" : "computer";
+    }
+    bool bold_ = false;
+    rules::Rgb colour_ = rules::black;
+};
+
+// The keys a new player gets: Up, Control, Down, Space, Left, Right, none, P.
+inline play::KeyBindings default_keys() {
+    play::KeyBindings keys;
+    keys[play::KeySlot::rotate_left] = 38;
+    keys[play::KeySlot::rotate_right] = 17;
+    keys[play::KeySlot::speed_up] = 40;
+    keys[play::KeySlot::drop] = 32;
+    keys[play::KeySlot::move_left] = 37;
+    keys[play::KeySlot::move_right] = 39;
+    keys[play::KeySlot::pause] = 80;
+    return keys;
+}
+
+class FakeHost : public play::GameHost {
+  public:
+    bool no_delay = false;
+    bool music = false;
+    play::KeyBindings keys = default_keys();
+    std::string names[2] = {"Nick", "Computer"};
+    std::vector<std::string> sounds;
+    std::vector<std::string> music_calls;
+    std::vector<bool> pause_changes;
+
+    bool no_block_delay() const override { return no_delay; }
+    std::string entry_name(rules::Side side) const override {
+        return names[static_cast<std::size_t>(side)];
+    }
+    const play::KeyBindings& key_bindings() const override { return keys; }
+    void play_sound(std::string_view name) override { sounds.emplace_back(name); }
+    bool music_chosen() const override { return music; }
+    void rewind_and_play_music() override { music_calls.push_back("play"); }
+    void stop_music() override { music_calls.push_back("stop"); }
+    void pause_changed(bool paused) override { pause_changes.push_back(paused); }
+};
+
+// One game with its three clocks in virtual time. The generator is scripted unless a seed is
+// given: tests that care about pieces set them directly.
+struct PlayTable {
+    play::VirtualTime time;
+    RecordingView view;
+    FakeHost host;
+    ScriptedRandom random;
+    std::optional<rules::Pcg32Random> seeded;
+    play::VirtualClock& timer1 = time.add_clock(1000, [this] { game.Timer1Timer(); });
+    play::VirtualClock& timer2 = time.add_clock(1000, [this] { game.Timer2Timer(); });
+    play::VirtualClock& timer3 = time.add_clock(1000, [this] { game.Timer3Timer(); });
+    play::Game game;
+
+    explicit PlayTable(std::optional<std::uint32_t> seed = std::nullopt)
+        : seeded(seed ? std::optional<rules::Pcg32Random>(*seed) : std::nullopt),
+          game(view, host, play::Clocks{timer1, timer2, timer3},
+               seeded ? static_cast<rules::RandomSource&>(*seeded) : random, time) {
+        game.FormCreate();
+    }
+
+    rules::GameState& state() { return game.state(); }
+    rules::side_rec& player() { return game.state().player(); }
+    rules::side_rec& computer() { return game.state().computer(); }
+
+    void start() {
+        game.request_new_game();
+        game.FormActivate();
+    }
+    // A started game with the player's piece p in play at (col, row).
+    void start_with_player_piece(int p, int col = 5, int row = 0) {
+        start();
+        put_player_piece(p, col, row);
+    }
+    void put_player_piece(int p, int col, int row) {
+        player().piece = static_cast<std::uint8_t>(p);
+        player().col = static_cast<std::uint8_t>(col);
+        player().row = static_cast<std::uint8_t>(row);
+        player().piece_in_play = 1;
+    }
+    void key(play::KeyCode code) { game.FormKeyDown(code); }
+};
+
+}  // namespace kubrano::testing
