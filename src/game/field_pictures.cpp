@@ -48,6 +48,40 @@ bool FieldPictures::restore_surfaces(const std::string& tile_sheet_file) {
     return tile_sheet_.load(tile_sheet_file);
 }
 
+void FieldPictures::use_plain_tile_sheet() {
+    constexpr platform::Rgb hues[tile_count] = {
+        {86, 180, 233}, {230, 159, 0}, {0, 114, 178}, {240, 228, 66}, {213, 94, 0}};
+    constexpr platform::Rgb background{27, 31, 42};
+    constexpr platform::Rgb grid_line{38, 43, 56};
+    platform::Surface sheet;
+    sheet.set_size(background_rect.right, background_rect.bottom);
+    sheet.fill_rect(background_rect, device_value(background));
+    for (int i = 0; i <= field_width; i += cell_size) {
+        sheet.fill_rect({i, background_rect.top, i + 1, background_rect.bottom},
+                        device_value(grid_line));
+    }
+    for (int j = 0; j <= field_height; j += cell_size) {
+        sheet.fill_rect({0, background_rect.top + j, field_width, background_rect.top + j + 1},
+                        device_value(grid_line));
+    }
+    for (int t = 1; t <= tile_count; ++t) {
+        const Rect r = tile_rect(t);
+        const platform::Rgb hue = hues[t - 1];
+        const auto shade = [](platform::Rgb c, int num, int den) {
+            const auto part = [&](int v) {
+                return static_cast<std::uint8_t>(std::min(255, v * num / den));
+            };
+            return device_value({part(c.r), part(c.g), part(c.b)});
+        };
+        // A light edge top and left, a dark one bottom and right; never pure black, which the
+        // stack layer treats as transparent.
+        sheet.fill_rect(r, shade(hue, 1, 2));
+        sheet.fill_rect({r.left, r.top, r.right - 1, r.bottom - 1}, shade(hue, 5, 4));
+        sheet.fill_rect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, device_value(hue));
+    }
+    tile_sheet_ = std::move(sheet);
+}
+
 void FieldPictures::redraw_field(Side side, std::optional<rules::PiecePlace> falling,
                                  WithLayer with_layer) {
     SidePictures& pictures = of(side);

@@ -54,6 +54,9 @@ class FieldPictures {
     // false and load_error() tells why.
     bool restore_surfaces(const std::string& tile_sheet_file);
     const std::string& load_error() const { return tile_sheet_.load_error(); }
+    // Plain tiles in five hues and a dark background with a faint cell grid, drawn here, for
+    // when no theme picture can be loaded: the game stays playable.
+    void use_plain_tile_sheet();
 
     // Background, then the falling piece when given, then the settled cells when asked for; then
     // the field is presented. The layer goes on last, so settled cells cover a piece that

@@ -32,6 +32,7 @@ void Timer::set_enabled(bool enabled) {
 }
 
 void Timer::restart() {
+    ++restarts_;
     timer_->start(interval_);
 }
 

@@ -19,8 +19,8 @@ class Timer {
     int interval() const { return interval_; }
     bool enabled() const { return enabled_; }
 
-    // Changes whenever the period restarts; for tests of the phase rule.
-    int period_id() const { return timer_->timerId(); }
+    // How often the period restarted; for tests of the phase rule.
+    int restarts() const { return restarts_; }
 
   private:
     void restart();
@@ -28,6 +28,7 @@ class Timer {
     std::unique_ptr<QTimer> timer_;
     int interval_;
     bool enabled_ = false;
+    int restarts_ = 0;
 };
 
 }  // namespace kubrano::platform

@@ -1,0 +1,295 @@
+#include "game/game_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "platform/key_codes.h"
+
+namespace kubrano::game {
+
+using rules::Side;
+
+namespace {
+
+std::size_t index(Side side) {
+    return side == Side::player ? 0 : 1;
+}
+
+QFont window_font(int pixel_size, bool bold) {
+    QFont font;  // the system's sans font
+    font.setPixelSize(pixel_size);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* make_label(QWidget* parent, const char* name, const QString& text, int x, int y,
+                   bool bold) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(window_font(11, bold));
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+// A name panel: a raised inner and a lowered outer bevel around the name.
+QLabel* make_name_panel(QWidget* parent, const char* name, int x, int y) {
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(name);
+    panel->setFont(window_font(13, false));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(2);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setGeometry(x, y, 192, 23);
+    return panel;
+}
+
+}  // namespace
+
+GameWindow::GameWindow(play::GameHost& host, rules::RandomSource& random,
+                       rules::TimeOfDaySource& time_of_day, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      pictures_([this](Side side, View view) { present(side, view); }),
+      timer1_(play::game_clock_start_ms, [this] { game_.Timer1Timer(); }),
+      timer2_(play::game_clock_start_ms, [this] { game_.Timer2Timer(); }),
+      timer3_(play::block_delay_ms, [this] { game_.Timer3Timer(); }),
+      game_(*this, host, play::Clocks{timer1_, timer2_, timer3_}, random, time_of_day) {
+    setObjectName("TForm2");
+    setWindowTitle(game_window_caption);
+    setFixedSize(game_window_width, game_window_height);
+    move(128, 62);
+    setFont(window_font(11, true));
+    // The game window never ends the program; closing it only hides it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // Every key reaches the window itself, as with key preview: no control takes the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    build_controls();
+    // The surfaces exist before the window's creation handler runs.
+    DXDraw1InitializeSurface();
+    game_.FormCreate();
+}
+
+GameWindow::~GameWindow() = default;
+
+void GameWindow::build_controls() {
+    pllab_ = make_name_panel(this, "pllab", -1, 11);
+    complab_ = make_name_panel(this, "complab", 441, 11);
+
+    const struct {
+        const char* name;
+        Side side;
+        bool field;
+        int x, y, w, h;
+    } views[] = {
+        {"DXDraw1", Side::player, true, -1, 33, field_width, field_height},
+        {"DXDraw2", Side::computer, true, 441, 32, field_width, field_height},
+        {"DXDraw3", Side::player, false, 203, 25, 74, 74},
+        {"DXDraw4", Side::computer, false, 356, 24, 74, 74},
+    };
+    for (const auto& v : views) {
+        auto* view =
+            new SurfaceView(v.field ? pictures_.field(v.side) : pictures_.preview(v.side), this);
+        view->setObjectName(v.name);
+        view->setGeometry(v.x, v.y, v.w, v.h);
+        (v.field ? fields_ : previews_)[index(v.side)] = view;
+    }
+    // The mouse pointer would hide the falling pieces.
+    fields_[0]->setCursor(Qt::BlankCursor);
+    fields_[1]->setCursor(Qt::BlankCursor);
+
+    make_label(this, "Label3", "Next Piece:", 204, 12, false);
+    make_label(this, "Label4", "Next Piece:", 356, 11, false);
+    levlab_ = make_label(this, "levlab", "Level", 299, 110, true);
+    lineslab_ = make_label(this, "lineslab", "Lines ", 231, 119, true);
+    lineslab2_ = make_label(this, "lineslab2", "Lines", 356, 119, true);
+    pauselab_ = make_label(this, "pauselab", "PAUSE", 281, 133, true);
+    pauselab_->setFont(window_font(16, true));
+    pauselab_->setStyleSheet("color: blue");
+    pauselab_->adjustSize();
+    pauselab_->hide();
+    make_label(this, "Label5", "Attacks:", 198, 154, false);
+
+    redit_ = new QTextEdit(this);
+    redit_->setObjectName("redit");
+    redit_->setGeometry(194, 169, 244, 217);
+    redit_->setReadOnly(true);
+    redit_->setFont(window_font(11, false));
+    redit_->setEnabled(false);
+    // A disabled log still shows its entries in their own colours.
+    QPalette palette = redit_->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::Base}) {
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    }
+    redit_->setPalette(palette);
+}
+
+void GameWindow::DXDraw1InitializeSurface() {
+    pictures_.initialize_surfaces();
+    DXDraw1RestoreSurface();
+}
+
+bool GameWindow::DXDraw1RestoreSurface() {
+    if (pictures_.restore_surfaces(tile_sheet_file_)) return true;
+    const bool had_picture = !pictures_.tile_sheet().empty();
+    // Before any theme is known (the window's creation) there is nothing to tell.
+    if (!tile_sheet_file_.empty() || had_picture) {
+        const std::string kept = had_picture ? "The previous picture is kept."
+                                             : "Plain built-in tiles are drawn instead.";
+        show_message("Cannot load the theme picture \"" + tile_sheet_file_ +
+                     "\": " + pictures_.load_error() + "\n" + kept);
+    }
+    if (!had_picture) pictures_.use_plain_tile_sheet();
+    return false;
+}
+
+void GameWindow::redraw_after_theme_change() {
+    const rules::GameState& s = game_.state();
+    const bool with_layer = s.game_running || s.game_paused;
+    for (Side side : {Side::player, Side::computer}) {
+        pictures_.redraw_field(side, std::nullopt, with_layer ? WithLayer::yes : WithLayer::no);
+    }
+}
+
+void GameWindow::keyPressEvent(QKeyEvent* event) {
+    game_.FormKeyDown(platform::virtual_key_code(*event));
+    const QString text = event->text();
+    if (text.size() == 1 && text[0].unicode() < 128) {
+        game_.FormKeyPress(static_cast<char>(text[0].unicode()));
+    }
+    event->accept();
+}
+
+bool GameWindow::focusNextPrevChild(bool) {
+    // Tab is a key like any other here; it must not move the focus away from the game.
+    return false;
+}
+
+void GameWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) game_.FormActivate();
+}
+
+void GameWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Showing the window makes it active; a window manager may not activate it at once (or at
+    // all, without one), and a requested start must not wait for that.
+    game_.FormActivate();
+    activateWindow();
+    setFocus();
+}
+
+void GameWindow::closeEvent(QCloseEvent* event) {
+    // Closing only hides the window; a running game goes on unseen.
+    hide();
+    event->ignore();
+}
+
+// ---- play::GameView ----
+
+void GameWindow::redraw_field(Side side, std::optional<rules::PiecePlace> falling) {
+    pictures_.redraw_field(side, falling, WithLayer::yes);
+}
+
+void GameWindow::show_field_background(Side side) {
+    pictures_.redraw_field(side, std::nullopt, WithLayer::no);
+}
+
+void GameWindow::paint_layer_cell(Side side, int col, int row, int tile) {
+    pictures_.paint_layer_cell(side, col, row, tile);
+}
+
+void GameWindow::remove_layer_rows(Side side, int first, int n, int stack_top_before) {
+    pictures_.remove_layer_rows(side, first, n, stack_top_before);
+}
+
+void GameWindow::raise_layer_rows(Side side, int k, int stack_top_before) {
+    pictures_.raise_layer_rows(side, k, stack_top_before);
+}
+
+void GameWindow::draw_preview(Side side, int orientation) {
+    pictures_.draw_preview(side, orientation);
+}
+
+void GameWindow::show_game_start_pictures() {
+    pictures_.show_game_start();
+}
+
+void GameWindow::set_lines_label(Side side, const std::string& text) {
+    QLabel* label = side == Side::player ? lineslab_ : lineslab2_;
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
+}
+
+void GameWindow::set_level_label(const std::string& text) {
+    levlab_->setText(QString::fromStdString(text));
+    levlab_->adjustSize();
+}
+
+QLabel* GameWindow::name_panel(Side side) const {
+    return side == Side::player ? pllab_ : complab_;
+}
+
+void GameWindow::set_name_panel(Side side, const std::string& text) {
+    name_panel(side)->setText(QString::fromStdString(text));
+}
+
+void GameWindow::append_to_name_panel(Side side, const std::string& text) {
+    QLabel* panel = name_panel(side);
+    panel->setText(panel->text() + QString::fromStdString(text));
+}
+
+void GameWindow::set_pause_label_visible(bool visible) {
+    pauselab_->setVisible(visible);
+}
+
+void GameWindow::clear_attack_log() {
+    redit_->clear();
+    redit_->setCurrentCharFormat(QTextCharFormat());
+}
+
+void GameWindow::set_log_attributes(bool bold, rules::Rgb colour) {
+    QTextCharFormat format;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setForeground(QColor(colour.r, colour.g, colour.b));
+    redit_->setCurrentCharFormat(format);
+}
+
+void GameWindow::insert_log_text(const std::string& text) {
+    redit_->textCursor().insertText(QString::fromStdString(text), redit_->currentCharFormat());
+    redit_->ensureCursorVisible();
+}
+
+void GameWindow::end_log_line() {
+    redit_->textCursor().insertBlock();
+    redit_->ensureCursorVisible();
+}
+
+void GameWindow::repaint_now() {
+    repaint();
+}
+
+void GameWindow::hide_window() {
+    hide();
+}
+
+void GameWindow::show_message(const std::string& text) {
+    if (message_sink_) {
+        message_sink_(text);
+        return;
+    }
+    // Modal; the clocks keep ticking meanwhile, as the game expects.
+    QMessageBox::critical(isVisible() ? this : nullptr, QString(), QString::fromStdString(text));
+}
+
+void GameWindow::present(Side side, View view) {
+    SurfaceView* control = (view == View::field ? fields_ : previews_)[index(side)];
+    if (control) control->present();
+}
+
+}  // namespace kubrano::game

@@ -1,0 +1,114 @@
+#pragma once
+// The game window, "Playing fields": both fields with their previews, the counters, the attack
+// log and the name panels. It builds the controls, backs the three game clocks with real timers,
+// turns key events into key codes and shows the pictures; every rule of the game's flow lives
+// in play::Game, to which it forwards its events.
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/field_pictures.h"
+#include "game/qt_clock.h"
+#include "game/surface_view.h"
+#include "play/game.h"
+#include "play/game_host.h"
+#include "play/game_view.h"
+#include "rules/chance.h"
+
+class QLabel;
+class QTextEdit;
+
+namespace kubrano::game {
+
+inline constexpr const char* game_window_caption = "Playing fields";
+inline constexpr int game_window_width = 632;
+inline constexpr int game_window_height = 453;
+
+class GameWindow final : public QWidget, private play::GameView {
+  public:
+    GameWindow(play::GameHost& host, rules::RandomSource& random,
+               rules::TimeOfDaySource& time_of_day, QWidget* parent = nullptr);
+    ~GameWindow() override;
+
+    play::Game& game() { return game_; }
+    FieldPictures& pictures() { return pictures_; }
+
+    // The theme picture that the drawing surfaces (re)load their tile sheet from.
+    void set_tile_sheet_file(const std::string& file) { tile_sheet_file_ = file; }
+    const std::string& tile_sheet_file() const { return tile_sheet_file_; }
+
+    // Makes the tile sheet and both stack layers, then loads the tile sheet.
+    void DXDraw1InitializeSurface();
+    // (Re)loads the tile sheet from the theme picture. On failure the player is told, an earlier
+    // picture stays, and without one plain built-in tiles are drawn, so the game stays playable.
+    // Returns whether the picture was loaded.
+    bool DXDraw1RestoreSurface();
+    // After a theme change: each field shows the new background, and its settled cells while a
+    // game is running or paused.
+    void redraw_after_theme_change();
+
+    // Where the window's messages go; a modal message box unless replaced (tests record them).
+    void set_message_sink(std::function<void(const std::string&)> sink) {
+        message_sink_ = std::move(sink);
+    }
+
+    QtClock& timer1() { return timer1_; }
+    QtClock& timer2() { return timer2_; }
+    QtClock& timer3() { return timer3_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // play::GameView
+    void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
+    void show_field_background(rules::Side side) override;
+    void paint_layer_cell(rules::Side side, int col, int row, int tile) override;
+    void remove_layer_rows(rules::Side side, int first, int n, int stack_top_before) override;
+    void raise_layer_rows(rules::Side side, int k, int stack_top_before) override;
+    void draw_preview(rules::Side side, int orientation) override;
+    void show_game_start_pictures() override;
+    void set_lines_label(rules::Side side, const std::string& text) override;
+    void set_level_label(const std::string& text) override;
+    void set_name_panel(rules::Side side, const std::string& text) override;
+    void append_to_name_panel(rules::Side side, const std::string& text) override;
+    void set_pause_label_visible(bool visible) override;
+    void clear_attack_log() override;
+    void set_log_attributes(bool bold, rules::Rgb colour) override;
+    void insert_log_text(const std::string& text) override;
+    void end_log_line() override;
+    void repaint_now() override;
+    void hide_window() override;
+    void show_message(const std::string& text) override;
+
+    void build_controls();
+    void present(rules::Side side, View view);
+    QLabel* name_panel(rules::Side side) const;
+
+    FieldPictures pictures_;
+    std::string tile_sheet_file_;
+    std::function<void(const std::string&)> message_sink_;
+    QtClock timer1_;
+    QtClock timer2_;
+    QtClock timer3_;
+    play::Game game_;
+
+    QLabel* pllab_ = nullptr;
+    QLabel* complab_ = nullptr;
+    std::array<SurfaceView*, 2> fields_{};
+    std::array<SurfaceView*, 2> previews_{};
+    QLabel* levlab_ = nullptr;
+    QLabel* lineslab_ = nullptr;
+    QLabel* lineslab2_ = nullptr;
+    QLabel* pauselab_ = nullptr;
+    QTextEdit* redit_ = nullptr;
+};
+
+}  // namespace kubrano::game

@@ -1,0 +1,289 @@
+// The game window driven headless: its controls where they belong, real Qt key events reaching
+// the game's flow with the right key codes, and the pixels of both fields after a few moves.
+
+#include "game/game_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include "rules/attacks.h"
+#include "rules/piece_catalogue.h"
+#include "support/fields.h"
+#include "support/play_fakes.h"
+
+namespace kubrano::game {
+namespace {
+
+using rules::Side;
+
+// A theme picture whose background and five tiles each have one colour of their own.
+constexpr QRgb background_colour = qRgb(20, 30, 60);
+QRgb tile_colour(int tile) {
+    return qRgb(40 * tile, 200, 255 - 30 * tile);
+}
+
+std::string write_theme_picture(const QTemporaryDir& dir) {
+    QImage sheet(192, 376, QImage::Format_RGB32);
+    sheet.fill(qRgb(7, 7, 7));
+    for (int tile = 1; tile <= tile_count; ++tile) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) sheet.setPixel(16 * (tile - 1) + x, y, tile_colour(tile));
+    }
+    for (int y = 24; y < 376; ++y)
+        for (int x = 0; x < 192; ++x) sheet.setPixel(x, y, background_colour);
+    const QString file = dir.filePath("theme.bmp");
+    EXPECT_TRUE(sheet.save(file));
+    return file.toStdString();
+}
+
+struct WindowTable {
+    testing::FakeHost host;
+    testing::ScriptedRandom random;
+    testing::FixedTimeOfDay time;
+    QTemporaryDir dir;
+    GameWindow window{host, random, time};
+    std::vector<std::string> messages;
+
+    WindowTable() {
+        window.set_message_sink([this](const std::string& m) { messages.push_back(m); });
+        window.set_tile_sheet_file(write_theme_picture(dir));
+        EXPECT_TRUE(window.DXDraw1RestoreSurface());
+    }
+    play::Game& game() { return window.game(); }
+    rules::side_rec& player() { return game().state().player(); }
+    void start() {
+        game().request_new_game();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(game().state().game_running, 1);
+    }
+    void put_player_piece(int p, int col, int row) {
+        player().piece = static_cast<std::uint8_t>(p);
+        player().col = static_cast<std::uint8_t>(col);
+        player().row = static_cast<std::uint8_t>(row);
+        player().piece_in_play = 1;
+    }
+    template <class T>
+    T* control(const char* name) {
+        auto* w = window.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST(GameWindowControls, StandWhereTheLayoutPutsThem) {
+    WindowTable t;
+    EXPECT_EQ(t.window.windowTitle(), "Playing fields");
+    EXPECT_EQ(t.window.size(), QSize(632, 453));
+    const struct {
+        const char* name;
+        QRect place;
+    } sized[] = {
+        {"pllab", {-1, 11, 192, 23}},    {"DXDraw1", {-1, 33, 192, 352}},
+        {"complab", {441, 11, 192, 23}}, {"DXDraw2", {441, 32, 192, 352}},
+        {"DXDraw3", {203, 25, 74, 74}},  {"DXDraw4", {356, 24, 74, 74}},
+        {"redit", {194, 169, 244, 217}},
+    };
+    for (const auto& c : sized)
+        EXPECT_EQ(t.control<QWidget>(c.name)->geometry(), c.place) << c.name;
+    const struct {
+        const char* name;
+        QPoint at;
+        const char* text;
+    } labels[] = {
+        {"Label3", {204, 12}, "Next Piece:"}, {"Label4", {356, 11}, "Next Piece:"},
+        {"levlab", {299, 110}, "Level"},      {"lineslab", {231, 119}, "Lines "},
+        {"lineslab2", {356, 119}, "Lines"},   {"pauselab", {281, 133}, "PAUSE"},
+        {"Label5", {198, 154}, "Attacks:"},
+    };
+    for (const auto& l : labels) {
+        auto* label = t.control<QLabel>(l.name);
+        EXPECT_EQ(label->pos(), l.at) << l.name;
+        EXPECT_EQ(label->text(), l.text);
+    }
+    EXPECT_TRUE(t.control<QLabel>("pauselab")->isHidden());
+    auto* log = t.control<QTextEdit>("redit");
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_FALSE(log->isEnabled());
+    // The names of both winlist entries stand on their panels from the window's creation.
+    EXPECT_EQ(t.control<QLabel>("pllab")->text(), "Nick");
+    EXPECT_EQ(t.control<QLabel>("complab")->text(), "Computer");
+    EXPECT_EQ(t.control<QWidget>("DXDraw1")->cursor().shape(), Qt::BlankCursor);
+    EXPECT_EQ(t.control<QWidget>("DXDraw2")->cursor().shape(), Qt::BlankCursor);
+
+    EXPECT_FALSE(t.window.timer1().enabled());
+    EXPECT_EQ(t.window.timer1().interval(), 1000);
+    EXPECT_TRUE(t.window.timer2().enabled());
+    EXPECT_EQ(t.window.timer2().interval(), 1000);
+    EXPECT_TRUE(t.window.timer3().enabled());
+    EXPECT_EQ(t.window.timer3().interval(), 1000);
+}
+
+TEST(GameWindowClocks, TheSameIntervalKeepsThePhaseAndAChangeRestartsIt) {
+    WindowTable t;
+    const platform::Timer& timer3 = t.window.timer3().timer();
+    const int period = timer3.restarts();
+    t.window.timer3().set_interval(1000);
+    EXPECT_EQ(timer3.restarts(), period);
+    t.window.timer3().set_interval(1);
+    EXPECT_EQ(timer3.restarts(), period + 1);
+    t.window.timer3().set_enabled(false);
+    t.window.timer3().set_enabled(true);
+    EXPECT_EQ(timer3.restarts(), period + 2);
+    // The game start does not restart the entry timer when its interval stays.
+    t.window.timer3().set_interval(1000);
+    const int before_start = timer3.restarts();
+    t.start();
+    EXPECT_EQ(timer3.restarts(), before_start);
+    EXPECT_TRUE(t.window.timer1().enabled());
+    EXPECT_EQ(t.window.timer2().interval(), 1500);
+}
+
+TEST(GameWindowKeys, RealKeyEventsReachTheGameWithTheirCodes) {
+    WindowTable t;
+    t.host.keys[play::KeySlot::move_right] = 'D';
+    t.host.keys[play::KeySlot::speed_up] = 101;  // keypad 5
+    t.start();
+    t.put_player_piece(0, 5, 3);
+    QTest::keyClick(&t.window, Qt::Key_Left);
+    EXPECT_EQ(t.player().col, 4);
+    QTest::keyClick(&t.window, Qt::Key_D);
+    EXPECT_EQ(t.player().col, 5);
+    QTest::keyClick(&t.window, Qt::Key_Right);  // no longer bound
+    EXPECT_EQ(t.player().col, 5);
+    QTest::keyClick(&t.window, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(t.player().row, 4);
+    QTest::keyClick(&t.window, Qt::Key_5);  // the 5 above the letters is another key
+    EXPECT_EQ(t.player().row, 4);
+    t.put_player_piece(5, 5, 3);
+    // One press of Control, as the keyboard sends it (with a modifier QTest would press twice).
+    QTest::keyClick(&t.window, Qt::Key_Control);
+    EXPECT_EQ(t.player().piece, 8);
+    QTest::keyClick(&t.window, Qt::Key_Up);
+    EXPECT_EQ(t.player().piece, 5);
+    // Tab is an ordinary key here: it must not carry the focus away.
+    QTest::keyClick(&t.window, Qt::Key_Tab);
+    QTest::keyClick(&t.window, Qt::Key_C);
+    EXPECT_EQ(t.game().state().fall_suspended, 1);
+    QTest::keyClick(&t.window, 'C', Qt::ShiftModifier);  // "C" is not the toggle
+    EXPECT_EQ(t.game().state().fall_suspended, 1);
+    QTest::keyClick(&t.window, Qt::Key_Space);
+    EXPECT_EQ(t.player().piece_in_play, 0);
+    EXPECT_EQ(t.host.sounds,
+              (std::vector<std::string>{"rotate_piece", "rotate_piece", "immediate_piece_drop"}));
+}
+
+TEST(GameWindowKeys, ThePauseKeyShowsThePauseLabelAndEscapeThenHides) {
+    WindowTable t;
+    t.start();
+    t.put_player_piece(0, 5, 3);
+    QTest::keyClick(&t.window, Qt::Key_Escape);
+    EXPECT_TRUE(t.window.isVisible());  // a running game keeps its window
+    QTest::keyClick(&t.window, Qt::Key_P);
+    EXPECT_TRUE(t.control<QLabel>("pauselab")->isVisible());
+    EXPECT_FALSE(t.window.timer1().enabled());
+    QTest::keyClick(&t.window, Qt::Key_Escape);
+    EXPECT_FALSE(t.window.isVisible());
+}
+
+TEST(GameWindowLifecycle, ClosingOnlyHidesAndTheGameGoesOn) {
+    WindowTable t;
+    t.start();
+    EXPECT_TRUE(t.window.close() == false || !t.window.isVisible());
+    EXPECT_FALSE(t.window.isVisible());
+    EXPECT_EQ(t.game().state().game_running, 1);
+    EXPECT_TRUE(t.window.timer1().enabled());
+    // Shown again without a request, it simply continues.
+    t.player().lines = 4;
+    t.window.show();
+    EXPECT_EQ(t.player().lines, 4);
+}
+
+TEST(GameWindowPictures, BothFieldsShowThePiecesWhereTheKeysAndTheClockPutThem) {
+    WindowTable t;
+    t.start();
+    t.put_player_piece(17, 5, 0);  // the standing bar
+    QTest::keyClick(&t.window, Qt::Key_Left);
+    QTest::keyClick(&t.window, Qt::Key_Left);
+    QTest::keyClick(&t.window, Qt::Key_Down);
+    t.game().Timer1Timer();  // the player's bar falls a row, the computer's square enters
+    const platform::Surface& player = t.window.pictures().field(Side::player);
+    const platform::Surface& computer = t.window.pictures().field(Side::computer);
+    // The bar (tile 1) covers column 3, rows 2 to 5; everything else is background.
+    for (int row = 0; row < 22; ++row) {
+        for (int col = 0; col < 12; ++col) {
+            const bool bar = col == 3 && row >= 2 && row <= 5;
+            EXPECT_EQ(player.pixel(16 * col + 8, 16 * row + 8) | 0xff000000u,
+                      bar ? tile_colour(1) : background_colour)
+                << "player cell " << col << "," << row;
+            const bool square = (col == 5 || col == 6) && row <= 1;  // O, tile 2
+            EXPECT_EQ(computer.pixel(16 * col + 8, 16 * row + 8) | 0xff000000u,
+                      square ? tile_colour(2) : background_colour)
+                << "computer cell " << col << "," << row;
+        }
+    }
+    // The drop settles the bar into the stack layer at the bottom.
+    QTest::keyClick(&t.window, Qt::Key_Space);
+    EXPECT_EQ(player.pixel(16 * 3 + 8, 16 * 21 + 8) | 0xff000000u, tile_colour(1));
+    EXPECT_EQ(player.pixel(16 * 3 + 8, 16 * 5 + 8) | 0xff000000u, background_colour);
+    // The previews show the next pieces: O (random 0) in tile 2 at the preview's box.
+    const platform::Surface& preview = t.window.pictures().preview(Side::computer);
+    EXPECT_EQ(preview.pixel(18, 18) | 0xff000000u, tile_colour(2));
+    EXPECT_EQ(preview.pixel(5, 5), 0u);
+
+    // A screenshot of the window in a game, kept as an artifact of the test run.
+    t.window.repaint();
+    const QString shots = QDir::current().filePath("artifacts");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(t.window.grab().save(shots + "/game_window.png"));
+}
+
+TEST(GameWindowPictures, AMissingThemePictureKeepsThePreviousOneAndSaysSo) {
+    WindowTable t;
+    const QImage before = t.window.pictures().tile_sheet().image();
+    t.window.set_tile_sheet_file(t.dir.filePath("missing.bmp").toStdString());
+    EXPECT_FALSE(t.window.DXDraw1RestoreSurface());
+    ASSERT_EQ(t.messages.size(), 1u);
+    EXPECT_NE(t.messages[0].find("missing.bmp"), std::string::npos);
+    EXPECT_EQ(t.window.pictures().tile_sheet().image(), before);
+
+    // Without any earlier picture, plain built-in tiles keep the game playable.
+    testing::FakeHost host;
+    testing::ScriptedRandom random;
+    testing::FixedTimeOfDay time;
+    GameWindow fresh(host, random, time);
+    EXPECT_EQ(fresh.pictures().tile_sheet().width(), 192);
+    EXPECT_EQ(fresh.pictures().tile_sheet().height(), 376);
+    for (int tile = 1; tile <= tile_count; ++tile) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                EXPECT_NE(fresh.pictures().tile_sheet().pixel(16 * (tile - 1) + x, y), 0u);
+    }
+}
+
+TEST(GameWindowLog, AttackEntriesKeepTheirTextAndAttributes) {
+    WindowTable t;
+    t.start();
+    rules::log_attack(t.game().state(), Side::computer, 2, t.game().context().output);
+    rules::log_attack(t.game().state(), Side::player, 1, t.game().context().output);
+    auto* log = t.control<QTextEdit>("redit");
+    EXPECT_EQ(log->toPlainText(),
+              "1. 2 Lines added to Computer from Nick\n2. 1 Line added to Nick from Computer\n");
+    // The row count and the victim are bold in the attack colour; " from " is plain black.
+    QTextCursor cursor(log->document());
+    cursor.setPosition(5);
+    EXPECT_TRUE(cursor.charFormat().font().bold());
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(177, 46, 108));
+    cursor.setPosition(static_cast<int>(std::string("1. 2 Lines added to Computer fr").size()));
+    EXPECT_FALSE(cursor.charFormat().font().bold());
+    EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace kubrano::game

@@ -1,0 +1,12 @@
+// The game window's tests need a QApplication for the whole run, on main's stack: one held in
+// a static would outlive Qt's own globals and crash at exit.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
