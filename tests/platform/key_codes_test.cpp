@@ -1,11 +1,9 @@
 // Qt key events must reach the game as the classic virtual-key codes that the stored key names
-// and the key slots are written in.
+// and the key slots are written in. (Real key events through a window: the game window's tests.)
 
 #include "platform/key_codes.h"
 
 #include <gtest/gtest.h>
-
-#include <QKeyEvent>
 
 namespace kubrano::platform {
 namespace {
@@ -77,8 +75,6 @@ TEST(VirtualKeyCode, MapsQtKeysOntoClassicCodes) {
     for (const KeyCase& c : cases) {
         EXPECT_EQ(virtual_key_code(c.qt_key, c.modifiers), c.code)
             << "Qt key 0x" << std::hex << c.qt_key << " modifiers 0x" << c.modifiers.toInt();
-        const QKeyEvent event(QEvent::KeyPress, c.qt_key, c.modifiers);
-        EXPECT_EQ(virtual_key_code(event), c.code);
     }
 }
 
