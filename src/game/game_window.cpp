@@ -135,16 +135,21 @@ void GameWindow::DXDraw1InitializeSurface() {
 }
 
 bool GameWindow::DXDraw1RestoreSurface() {
-    if (pictures_.restore_surfaces(tile_sheet_file_)) return true;
-    const bool had_picture = !pictures_.tile_sheet().empty();
-    // Before any theme is known (the window's creation) there is nothing to tell.
-    if (!tile_sheet_file_.empty() || had_picture) {
-        const std::string kept = had_picture ? "The previous picture is kept."
-                                             : "Plain built-in tiles are drawn instead.";
-        show_message("Cannot load the theme picture \"" + tile_sheet_file_ +
-                     "\": " + pictures_.load_error() + "\n" + kept);
+    if (pictures_.restore_surfaces(tile_sheet_file_)) {
+        plain_tiles_ = false;
+        return true;
     }
-    if (!had_picture) pictures_.use_plain_tile_sheet();
+    if (pictures_.tile_sheet().empty()) {
+        pictures_.use_plain_tile_sheet();
+        plain_tiles_ = true;
+    }
+    // No picture named (before any theme is read) is nothing to tell the player about.
+    if (!tile_sheet_file_.empty()) {
+        show_message("Cannot load the theme picture \"" + tile_sheet_file_ +
+                     "\": " + pictures_.load_error() + "\n" +
+                     (plain_tiles_ ? "Plain built-in tiles are drawn instead."
+                                   : "The previous picture is kept."));
+    }
     return false;
 }
 

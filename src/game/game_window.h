@@ -95,6 +95,7 @@ class GameWindow final : public QWidget, private play::GameView {
     FieldPictures pictures_;
     std::string tile_sheet_file_;
     std::function<void(const std::string&)> message_sink_;
+    bool plain_tiles_ = false;  // the built-in tiles stand in for a picture that failed
     QtClock timer1_;
     QtClock timer2_;
     QtClock timer3_;
