@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -137,6 +139,10 @@ TEST_F(KeyConfigurationTest, TheDialogLooksAsSpecified) {
     EXPECT_EQ(label->text(), u"Press a key to change setting...");
     EXPECT_EQ(label->pos(), QPoint(42, 31));
     EXPECT_EQ(label->font().pixelSize(), 16);
+
+    dialog_.show();
+    EXPECT_EQ(dialog_.frameGeometry().center(), dialog_.screen()->availableGeometry().center());
+    dialog_.hide();
 }
 
 TEST_F(KeyConfigurationTest, FieldsStandWhereTheyShouldAndAreReadOnly) {
@@ -157,6 +163,8 @@ TEST_F(KeyConfigurationTest, FieldsStandWhereTheyShouldAndAreReadOnly) {
     texts[KeySlot::drop] = QStringLiteral("Space");
     group_.set_key_texts(texts);
     EXPECT_EQ(group_.key_texts(), texts);
+    QDir().mkpath(QStringLiteral(KUBRANO_ARTIFACT_DIR));
+    group_.grab().save(QStringLiteral(KUBRANO_ARTIFACT_DIR "/key_configuration.png"));
 }
 
 // Clicks open the dialog on every field; keyboard focus on all but the pause field, so that

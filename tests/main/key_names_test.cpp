@@ -38,14 +38,27 @@ TEST(KeyNames, NamesFollowTheirRules) {
 
 TEST(KeyNames, HandWrittenNamesResolveByTheClassicRules) {
     const std::pair<const char*, KeyCode> cases[] = {
-        {"F10", 121},     {"F11", 122},    {"F12", 123},  {"F1", 112},
-        {"End", 35},      {"Alt", 18},     {"a", 65},     {"z", 90},
-        {"Numpad7", 103}, {"Numpadx", 96},  // a seven-letter name with "d" sixth is a keypad digit,
-                                            // else 0
-        {"Keypad3", 99},  {"Up", 38},       // every other two-letter name is Up, the only one ever
-                                            // written
-        {"Xy", 38},       {"F0", 38},      {"space", 32},  // by table, without regard to case
-        {"F13", 0},       {"[", 0},        {"", 0},       {"Nothing", 0},
+        {"F10", 121},
+        {"F11", 122},
+        {"F12", 123},
+        {"F1", 112},
+        {"End", 35},
+        {"Alt", 18},
+        {"a", 65},
+        {"z", 90},
+        {"Numpad7", 103},
+        {"Numpadx", 96},  // a seven-letter name with "d" sixth is a keypad digit,
+                          // else 0
+        {"Keypad3", 99},
+        {"Up", 38},  // every other two-letter name is Up, the only one ever
+                     // written
+        {"Xy", 38},
+        {"F0", 38},
+        {"space", 32},  // by table, without regard to case
+        {"F13", 0},
+        {"[", 0},
+        {"", 0},
+        {"Nothing", 0},
         {"\xc3\xa9", 0},  // one character, two bytes: not a two-letter name
     };
     for (const auto& [name, code] : cases) EXPECT_EQ(key_code(name), code) << name;
