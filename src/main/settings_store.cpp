@@ -55,10 +55,11 @@ void SettingsStore::message(const QString& text) const {
 
 void SettingsStore::restore_defaults(SettingsControls& controls, Winlist& winlist,
                                      play::KeyBindings& bindings) {
+    start_date_ = hooks_.today();
+    // Slot 7 keeps its 0 here: it takes the move-right key only from a file.
     for (const KeyField& field : key_fields) {
         controls.key_texts[field.slot] = q(field.default_name);
         bind(bindings, field.slot, controls.key_texts[field.slot]);
-        if (field.slot == play::KeySlot::rotate_left) start_date_ = hooks_.today();
     }
     controls.sound_effects = true;
     controls.quick_fall = false;

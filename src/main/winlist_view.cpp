@@ -15,9 +15,10 @@ constexpr int name_x = 5;
 const QColor red(255, 0, 0);
 const QColor amber(239, 170, 27);
 
+// Rows counted from 0 at the top.
 QColor band_colour(int row) {
     return QColor(0, 0, 255 - 16 * row);
-}  // row from 0
+}
 
 QColor text_colour(int row) {
     if (row == 0) return red;
@@ -25,8 +26,7 @@ QColor text_colour(int row) {
     return Qt::white;
 }
 
-// Text placed by its top edge, on a background of the row's own blue, as the classic canvas
-// writes it: a row still dropping in carries its colour over the rows it passes.
+// Text placed by its top edge.
 void write(QPainter& painter, int x, int top, const QString& text) {
     painter.drawText(x, top + painter.fontMetrics().ascent(), text);
 }
@@ -50,6 +50,8 @@ void paint_winlist_rows(QPainter& painter, int width, const Winlist& winlist,
     QFont underlined = bold;
     underlined.setUnderline(true);
     painter.save();
+    // Texts stand on a background of their row's own blue, as the classic canvas writes them:
+    // a row still dropping in carries its colour over the rows it passes.
     painter.setBackgroundMode(Qt::OpaqueMode);
     for (int row = 0; row < winlist_size; ++row) {
         const auto index = static_cast<std::size_t>(row);
