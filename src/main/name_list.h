@@ -1,0 +1,34 @@
+#pragma once
+// The winlist's four values in the settings file: ten items, one per entry from the top, each
+// followed by ";". Plain C++.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/winlist.h"
+
+namespace kubrano::frontend {
+
+std::string join_names(const Winlist& winlist);
+std::string join_numbers(const Winlist& winlist, std::int32_t scores_rec::*field);
+
+// The value's items, at most ten; characters after the last ";" are no item.
+std::vector<std::string_view> name_list_items(std::string_view value);
+
+// An empty value changes no name; otherwise entries receive the items from the top, and entries
+// beyond the last item keep their names.
+void split_names(std::string_view value, Winlist& winlist);
+
+// An empty value sets the field of every entry to 0. An item that is not a whole number reads
+// as 0 and the reading goes on; the first such item is passed to `on_bad_item`.
+void split_numbers(std::string_view value, Winlist& winlist, std::int32_t scores_rec::*field,
+                   const std::function<void(std::string_view item)>& on_bad_item);
+
+// A decimal whole number that fits 32 bits, optionally signed, spaces around it allowed.
+bool parse_whole_number(std::string_view text, std::int32_t& number);
+
+}  // namespace kubrano::frontend

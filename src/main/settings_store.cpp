@@ -1,0 +1,173 @@
+#include "main/settings_store.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <algorithm>
+#include <utility>
+
+#include "main/key_names.h"
+#include "main/name_list.h"
+#include "platform/ini_file.h"
+
+namespace kubrano::frontend {
+
+namespace {
+
+const QString settings_file_name = QStringLiteral("kubrano.ini");
+const QString on = QStringLiteral("on");
+
+QString q(std::string_view text) {
+    return QString::fromUtf8(text.data(), std::ssize(text));
+}
+
+QString on_off(bool ticked) {
+    return ticked ? on : QStringLiteral("off");
+}
+
+void bind(play::KeyBindings& bindings, play::KeySlot slot, const QString& name) {
+    bindings[slot] = key_code(name.toStdString());
+}
+
+// The fields in the order the file numbers them: 1, 2, 3, 4, 5, 7, 8.
+std::array<KeyField, 7> fields_in_file_order() {
+    std::array<KeyField, 7> fields = key_fields;
+    std::ranges::sort(fields, {}, &KeyField::file_key);
+    return fields;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(QString start_dir, SettingsHooks hooks)
+    : start_dir_(std::move(start_dir)), hooks_(std::move(hooks)) {}
+
+QString SettingsStore::path() const {
+    return QDir(start_dir_).filePath(settings_file_name);
+}
+
+QString SettingsStore::default_theme() const {
+    return QDir(start_dir_).filePath(QStringLiteral("default.zth"));
+}
+
+void SettingsStore::message(const QString& text) const {
+    if (hooks_.show_message) hooks_.show_message(text);
+}
+
+void SettingsStore::restore_defaults(SettingsControls& controls, Winlist& winlist,
+                                     play::KeyBindings& bindings) {
+    start_date_ = hooks_.today();
+    // Slot 7 keeps its 0 here: it takes the move-right key only from a file.
+    for (const KeyField& field : key_fields) {
+        controls.key_texts[field.slot] = q(field.default_name);
+        bind(bindings, field.slot, controls.key_texts[field.slot]);
+    }
+    controls.sound_effects = true;
+    controls.quick_fall = false;
+    winlist.player_entry = 1;
+    winlist.at(1).name = controls.nickname.toStdString();
+    winlist.computer_entry = 2;
+    winlist.at(2).name = computer_name;
+    for (scores_rec& entry : winlist.entries) entry.points = entry.totalg = entry.todayg = 0;
+    controls.theme = default_theme();
+    if (hooks_.read_theme) hooks_.read_theme(controls.theme);
+}
+
+RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& winlist,
+                                        play::KeyBindings& bindings) {
+    platform::IniFile file(path());
+    QString why;
+    if (!file.exists() || !file.load(&why)) {
+        if (!why.isEmpty()) message(QStringLiteral("Unable to read %1: %2").arg(path(), why));
+        restore_defaults(controls, winlist, bindings);
+    } else {
+        start_date_ = file.value(u"Main", u"Date");
+        controls.theme = file.value(u"Main", u"theme");
+        for (const KeyField& field : fields_in_file_order()) {
+            QString& text = controls.key_texts[field.slot];
+            text = file.value(u"Keys", q(field.file_key));
+            bind(bindings, field.slot, text);
+            if (field.slot == play::KeySlot::move_right)
+                bind(bindings, play::KeySlot::no_action, text);
+        }
+        controls.sound_effects = file.value(u"Sound", u"onoff") == on;
+        controls.nickname = file.value(u"Main", u"Nickname");
+
+        const std::string names = file.value(u"Main", u"Winlist").toStdString();
+        const std::string nickname = controls.nickname.toStdString();
+        if (!names.empty()) {
+            split_names(names, winlist);
+            winlist.player_entry = nickname.empty() ? 1 : find_entry(winlist, nickname);
+            winlist.computer_entry = find_entry(winlist, computer_name);
+        } else {
+            winlist.player_entry = 1;
+            winlist.at(1).name = nickname;
+            winlist.computer_entry = 2;
+            winlist.at(2).name = computer_name;
+        }
+
+        // A damaged number costs only itself: reading on keeps every later value from being
+        // overwritten with a default at the next save.
+        const auto report = [this](std::string_view item) {
+            message(QStringLiteral("'%1' is not a valid integer value").arg(q(item)));
+        };
+        split_numbers(file.value(u"Main", u"Points").toStdString(), winlist, &scores_rec::points,
+                      report);
+        split_numbers(file.value(u"Main", u"Totalg").toStdString(), winlist, &scores_rec::totalg,
+                      report);
+        const QString today = hooks_.today();
+        const QString todayg = start_date_ == today ? file.value(u"Main", u"Todayg") : QString();
+        split_numbers(todayg.toStdString(), winlist, &scores_rec::todayg, report);
+        start_date_ = today;
+
+        controls.quick_fall = file.value(u"Misc", u"qfall") == on;
+        const QString theme = file.value(u"Main", u"theme");
+        if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
+    }
+
+    RestoredSettings restored;
+    restored.enable_start = !controls.nickname.isEmpty();
+    for (const std::string& name : nickname_choices(winlist)) restored.nickname_choices << q(name);
+    return restored;
+}
+
+bool SettingsStore::save(const SettingsControls& controls, const QString& midi_file,
+                         const Winlist& winlist) {
+    platform::IniFile file(path());
+    QString why;
+    // A file that cannot be read cannot be rewritten without losing what it holds.
+    if (!file.load(&why)) {
+        message(QStringLiteral("Unable to write to %1").arg(path()));
+        return false;
+    }
+    const QString today = hooks_.today();
+    file.set_value(u"Main", u"Date", today);
+    file.set_value(u"Main", u"theme", controls.theme);
+    file.set_value(u"Main", u"Nickname", controls.nickname);
+    file.set_value(u"Main", u"Winlist", q(join_names(winlist)));
+    file.set_value(u"Main", u"Points", q(join_numbers(winlist, &scores_rec::points)));
+    file.set_value(u"Main", u"Totalg", q(join_numbers(winlist, &scores_rec::totalg)));
+    // Counters of a day that has passed are not carried into the next one.
+    file.set_value(
+        u"Main", u"Todayg",
+        start_date_ == today ? q(join_numbers(winlist, &scores_rec::todayg)) : QString());
+    file.set_value(u"Sound", u"Midifile", midi_file);
+    file.set_value(u"Sound", u"onoff", on_off(controls.sound_effects));
+    for (const KeyField& field : fields_in_file_order())
+        file.set_value(u"Keys", q(field.file_key), controls.key_texts[field.slot]);
+    file.set_value(u"Misc", u"qfall", on_off(controls.quick_fall));
+    if (!file.save(&why)) {
+        message(QStringLiteral("Unable to write to %1").arg(path()));
+        return false;
+    }
+    return true;
+}
+
+QString working_directory() {
+    return QDir::currentPath();
+}
+
+QString today_short_date() {
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+}  // namespace kubrano::frontend

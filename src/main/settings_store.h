@@ -1,0 +1,77 @@
+#pragma once
+// Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
+// program started in: the theme, the nickname, the winlist, the two switches, the keys and the
+// date the today counters belong to. Read once while the main window is created, written once
+// when it closes.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "main/key_fields.h"
+#include "main/winlist.h"
+#include "play/key_bindings.h"
+
+namespace kubrano::frontend {
+
+using KeyTexts = PerKeySlot<QString>;
+
+// The main window's controls that the file fills and is written from. The main window copies
+// them to its widgets after `restore` and from its widgets before `save`.
+struct SettingsControls {
+    QString theme;               // the theme field
+    QString nickname;            // the nickname box
+    bool sound_effects = false;  // "Sound effects activated"
+    bool quick_fall = false;     // "Swiftfall (no block delay)"
+    KeyTexts key_texts;          // the seven key fields by slot
+};
+
+struct SettingsHooks {
+    // Today's date as short-date text; the today counters belong to one such date.
+    std::function<QString()> today;
+    // Reads a theme (its sounds, picture and music); called once by `restore`, last.
+    std::function<void(const QString& theme_file)> read_theme;
+    // Shows a message to the player (a modal message box in the main window).
+    std::function<void(const QString& message)> show_message;
+};
+
+struct RestoredSettings {
+    bool enable_start = false;     // a nickname is known, so a game can start
+    QStringList nickname_choices;  // for the nickname box's drop-down list
+};
+
+class SettingsStore {
+  public:
+    SettingsStore(QString start_dir, SettingsHooks hooks);
+
+    const QString& start_dir() const { return start_dir_; }
+    QString path() const;
+    QString default_theme() const;
+    // The day the today counters belong to; today's date once `restore` has run.
+    const QString& start_date() const { return start_date_; }
+
+    // Fills the controls, the winlist and the key bindings from the file, or with the first
+    // start's values when there is no file, and reads the theme.
+    RestoredSettings restore(SettingsControls& controls, Winlist& winlist,
+                             play::KeyBindings& bindings);
+
+    // Writes the file whole. False when the system refuses: the player has been told, the old
+    // file is untouched, and closing may be tried again.
+    bool save(const SettingsControls& controls, const QString& midi_file, const Winlist& winlist);
+
+  private:
+    void restore_defaults(SettingsControls& controls, Winlist& winlist,
+                          play::KeyBindings& bindings);
+    void message(const QString& text) const;
+
+    QString start_dir_;
+    SettingsHooks hooks_;
+    QString start_date_;
+};
+
+// The process's working directory, the program's `start_dir`.
+QString working_directory();
+// Today in the system's short date format.
+QString today_short_date();
+
+}  // namespace kubrano::frontend

@@ -1,0 +1,266 @@
+// What the program remembers between runs: every first-start value, the reading order's
+// consequences, the today counters across days, and a save that never loses the file.
+
+#include "main/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "support/refused_writes.h"
+
+namespace kubrano::frontend {
+namespace {
+
+using play::KeySlot;
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    SettingsStore make_store() {
+        return SettingsStore(dir_.path(), {[this] { return today_; },
+                                           [this](const QString& theme) { themes_read_ << theme; },
+                                           [this](const QString& text) { messages_ << text; }});
+    }
+    QString ini_path() const { return dir_.filePath(QStringLiteral("kubrano.ini")); }
+    void write_ini(const QByteArray& bytes) {
+        QFile file(ini_path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray ini_contents() const {
+        QFile file(ini_path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    RestoredSettings restore(SettingsStore& store) {
+        return store.restore(controls_, winlist_, bindings_);
+    }
+
+    QTemporaryDir dir_;
+    QString today_ = QStringLiteral("16/12/2026");
+    QStringList themes_read_;
+    QStringList messages_;
+    SettingsControls controls_;
+    Winlist winlist_;
+    play::KeyBindings bindings_;
+};
+
+// A file as players and older versions leave it: CRLF, comments, a section of its own.
+const QByteArray hand_written =
+    "; my settings\r\n"
+    "[Main]\r\n"
+    "Date=15/12/2026\r\n"
+    "theme=/themes/night.zth\r\n"
+    "Nickname=Anna\r\n"
+    "Winlist=Computer;Anna;Bert;;;;;;;;\r\n"
+    "Points=12;9;4;0;0;0;0;0;0;0;\r\n"
+    "Totalg=5;4;2;0;0;0;0;0;0;0;\r\n"
+    "Todayg=2;1;1;0;0;0;0;0;0;0;\r\n"
+    "[Sound]\r\n"
+    "Midifile=/music/old.mid\r\n"
+    "onoff=On\r\n"
+    "[Keys]\r\n"
+    "1=F10\r\n"
+    "2=End\r\n"
+    "3=Alt\r\n"
+    "4=a\r\n"
+    "5=Numpad6\r\n"
+    "7=F12\r\n"
+    "8=F11\r\n"
+    "[Misc]\r\n"
+    "qfall=on\r\n"
+    "[Window]\r\n"
+    "left=100 ; placed by hand\r\n";
+
+TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
+    SettingsStore store = make_store();
+    const RestoredSettings restored = restore(store);
+
+    EXPECT_EQ(controls_.key_texts[KeySlot::rotate_right], u"Control");
+    EXPECT_EQ(controls_.key_texts[KeySlot::rotate_left], u"Up");
+    EXPECT_EQ(controls_.key_texts[KeySlot::speed_up], u"Down");
+    EXPECT_EQ(controls_.key_texts[KeySlot::drop], u"Space");
+    EXPECT_EQ(controls_.key_texts[KeySlot::move_left], u"Left");
+    EXPECT_EQ(controls_.key_texts[KeySlot::move_right], u"Right");
+    EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
+    // Slot 7 shares the move-right key only after a reading from the file.
+    EXPECT_EQ(bindings_.codes, (std::array<play::KeyCode, 8>{38, 17, 40, 32, 37, 39, 0, 80}));
+    EXPECT_TRUE(controls_.sound_effects);
+    EXPECT_FALSE(controls_.quick_fall);
+    EXPECT_EQ(winlist_.at(1).name, "");
+    EXPECT_EQ(winlist_.at(2).name, "Computer");
+    EXPECT_EQ(winlist_.player_entry, 1);
+    EXPECT_EQ(winlist_.computer_entry, 2);
+    const QString default_theme = dir_.filePath(QStringLiteral("default.zth"));
+    EXPECT_EQ(controls_.theme, default_theme);
+    EXPECT_EQ(themes_read_, QStringList{default_theme});
+    EXPECT_EQ(store.start_date(), today_);
+    EXPECT_FALSE(restored.enable_start);
+    EXPECT_TRUE(restored.nickname_choices.isEmpty());
+    EXPECT_TRUE(messages_.isEmpty());
+
+    ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_EQ(QString::fromUtf8(ini_contents()), QStringLiteral("[Main]\n"
+                                                                "Date=16/12/2026\n"
+                                                                "theme=%1\n"
+                                                                "Nickname=\n"
+                                                                "Winlist=;Computer;;;;;;;;;\n"
+                                                                "Points=0;0;0;0;0;0;0;0;0;0;\n"
+                                                                "Totalg=0;0;0;0;0;0;0;0;0;0;\n"
+                                                                "Todayg=0;0;0;0;0;0;0;0;0;0;\n"
+                                                                "\n"
+                                                                "[Sound]\n"
+                                                                "Midifile=\n"
+                                                                "onoff=on\n"
+                                                                "\n"
+                                                                "[Keys]\n"
+                                                                "1=Up\n"
+                                                                "2=Down\n"
+                                                                "3=Space\n"
+                                                                "4=Left\n"
+                                                                "5=Right\n"
+                                                                "7=P\n"
+                                                                "8=Control\n"
+                                                                "\n"
+                                                                "[Misc]\n"
+                                                                "qfall=off\n")
+                                                     .arg(default_theme));
+}
+
+TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
+    write_ini(hand_written);
+    SettingsStore store = make_store();
+    const RestoredSettings restored = restore(store);
+
+    EXPECT_EQ(controls_.theme, u"/themes/night.zth");
+    EXPECT_EQ(themes_read_, QStringList{QStringLiteral("/themes/night.zth")});
+    EXPECT_EQ(controls_.nickname, u"Anna");
+    EXPECT_EQ(controls_.key_texts[KeySlot::rotate_left], u"F10");
+    EXPECT_EQ(controls_.key_texts[KeySlot::rotate_right], u"F11");
+    EXPECT_EQ(bindings_.codes, (std::array<play::KeyCode, 8>{121, 122, 35, 18, 65, 102, 102, 123}));
+    EXPECT_FALSE(controls_.sound_effects);  // "On" is not "on"
+    EXPECT_TRUE(controls_.quick_fall);
+    EXPECT_EQ(winlist_.player_entry, 2);
+    EXPECT_EQ(winlist_.computer_entry, 1);
+    EXPECT_EQ(winlist_.at(1), (scores_rec{"Computer", 12, 5, 0}));  // a new day: today is 0
+    EXPECT_EQ(winlist_.at(2), (scores_rec{"Anna", 9, 4, 0}));
+    EXPECT_EQ(winlist_.at(3), (scores_rec{"Bert", 4, 2, 0}));
+    EXPECT_EQ(store.start_date(), today_);
+    EXPECT_TRUE(restored.enable_start);
+    EXPECT_EQ(restored.nickname_choices,
+              (QStringList{QStringLiteral("Anna"), QStringLiteral("Bert")}));
+    EXPECT_TRUE(messages_.isEmpty());
+
+    winlist_.at(2).todayg = 1;
+    ASSERT_TRUE(store.save(controls_, QStringLiteral("/music/new.mid"), winlist_));
+    QByteArray expected = hand_written;
+    expected.replace("Date=15/12/2026", "Date=16/12/2026")
+        .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
+        .replace("onoff=On", "onoff=off")
+        .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid");
+    EXPECT_EQ(ini_contents(), expected);
+}
+
+TEST_F(SettingsStoreTest, TheMidiFileIsWrittenButNotReadBack) {
+    write_ini(hand_written);
+    SettingsStore store = make_store();
+    restore(store);
+    // Nothing in the controls holds it: the theme read at start-up fills the MIDI field.
+    ASSERT_TRUE(store.save(controls_, QStringLiteral("/music/chosen.mid"), winlist_));
+    EXPECT_TRUE(ini_contents().contains("Midifile=/music/chosen.mid\r\n"));
+}
+
+TEST_F(SettingsStoreTest, TodayCountersLiveForOneDay) {
+    write_ini(
+        "[Main]\nDate=16/12/2026\nNickname=Anna\nWinlist=Anna;Computer;\n"
+        "Todayg=3;2;\n");
+    {
+        SettingsStore store = make_store();
+        restore(store);
+        EXPECT_EQ(winlist_.at(1).todayg, 3);  // the same day: kept
+        EXPECT_EQ(winlist_.at(2).todayg, 2);
+        winlist_.at(1).todayg = 4;  // a win after midnight still counts during the run
+        today_ = QStringLiteral("17/12/2026");
+        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+    }
+    EXPECT_TRUE(ini_contents().contains("\nTodayg=\n"));
+    EXPECT_TRUE(ini_contents().contains("\nDate=17/12/2026\n"));
+
+    winlist_ = {};
+    SettingsStore next = make_store();
+    restore(next);
+    EXPECT_EQ(winlist_.at(1).todayg, 0);
+    EXPECT_EQ(winlist_.at(1).points, 0);
+}
+
+TEST_F(SettingsStoreTest, AnEmptyWinlistNamesTheNicknameAndTheComputer) {
+    write_ini("[Main]\nNickname=Anna\nWinlist=\n[Keys]\n5=Right\n");
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_EQ(winlist_.at(1).name, "Anna");
+    EXPECT_EQ(winlist_.at(2).name, "Computer");
+    EXPECT_EQ(winlist_.player_entry, 1);
+    EXPECT_EQ(winlist_.computer_entry, 2);
+    EXPECT_EQ(bindings_[KeySlot::move_right], 39);
+    EXPECT_EQ(bindings_[KeySlot::no_action], 39);
+    EXPECT_EQ(bindings_[KeySlot::drop], 0);  // a missing key leaves that action without a key
+    EXPECT_TRUE(themes_read_.isEmpty());     // no theme stored: none read
+}
+
+TEST_F(SettingsStoreTest, SwitchesAreOnlyForExactlyOn) {
+    const std::pair<const char*, bool> cases[] = {{"on", true},   {"On", false}, {"ON", false},
+                                                  {"off", false}, {"", false},   {"\"on\"", true}};
+    for (const auto& [value, ticked] : cases) {
+        SCOPED_TRACE(value);
+        write_ini(QByteArray("[Sound]\nonoff=") + value + "\n[Misc]\nqfall=" + value + "\n");
+        SettingsStore store = make_store();
+        restore(store);
+        EXPECT_EQ(controls_.sound_effects, ticked);
+        EXPECT_EQ(controls_.quick_fall, ticked);
+    }
+}
+
+// The reading goes on after a bad number, so that the save at close cannot overwrite the
+// values after it with defaults.
+TEST_F(SettingsStoreTest, ABadNumberIsReportedAndTheReadingGoesOn) {
+    write_ini(
+        "[Main]\nDate=16/12/2026\ntheme=/t.zth\nWinlist=Anna;Computer;\n"
+        "Points=7;lots;\nTotalg=3;2;\nTodayg=1;1;\n[Misc]\nqfall=on\n");
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("'lots' is not a valid integer value")});
+    EXPECT_EQ(winlist_.at(1), (scores_rec{"Anna", 7, 3, 1}));
+    EXPECT_EQ(winlist_.at(2), (scores_rec{"Computer", 0, 2, 1}));
+    EXPECT_TRUE(controls_.quick_fall);
+    EXPECT_EQ(themes_read_, QStringList{QStringLiteral("/t.zth")});
+}
+
+TEST_F(SettingsStoreTest, ARefusedSaveTellsThePlayerAndKeepsTheOldFile) {
+    write_ini(hand_written);
+    SettingsStore store = make_store();
+    restore(store);
+    controls_.nickname = QStringLiteral("Bert");
+    {
+        const testing::RefusedWrites refused(dir_.path());
+        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+    }
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
+    EXPECT_EQ(ini_contents(), hand_written);
+    // Closing may be tried again, and then succeeds.
+    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(ini_contents().contains("Nickname=Bert\r\n"));
+}
+
+TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("kubrano.ini")));
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_EQ(winlist_.at(2).name, "Computer");
+    EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
+    EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
+}
+
+}  // namespace
+}  // namespace kubrano::frontend

@@ -1,0 +1,12 @@
+// The widget tests need an application; it lives on main's stack so that it is destroyed
+// before the toolkit's statics are.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
