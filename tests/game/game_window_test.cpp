@@ -239,7 +239,7 @@ TEST(GameWindowPictures, BothFieldsShowThePiecesWhereTheKeysAndTheClockPutThem) 
 
     // A screenshot of the window in a game, kept as an artifact of the test run.
     t.window.repaint();
-    const QString shots = QDir::current().filePath("artifacts");
+    const QString shots = QStringLiteral(KUBRANO_ARTIFACT_DIR);
     QDir().mkpath(shots);
     EXPECT_TRUE(t.window.grab().save(shots + "/game_window.png"));
 }
