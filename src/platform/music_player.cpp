@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/midi_length.h"
@@ -19,46 +18,63 @@ std::atomic<MusicPlayer*> hooked_player{nullptr};
 }  // namespace
 
 MusicPlayer::MusicPlayer(SoundDevice& device) : ui_(std::make_unique<QObject>()) {
-    end_timer_.setSingleShot(true);
-    end_timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&end_timer_, &QTimer::timeout, ui_.get(), [this] { finish_pass(); });
-    if (device.open()) {
-        hooked_player = this;
-        Mix_HookMusicFinished(&MusicPlayer::music_finished_on_audio_thread);
-    }
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!device.open() || Mix_QuerySpec(&frequency, &format, &channels) == 0) return;
+    frames_per_second_ = frequency;
+    bytes_per_frame_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
+    hooked_player = this;
+    Mix_HookMusicFinished(&MusicPlayer::music_finished_on_audio_thread);
+    Mix_RegisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames, nullptr, this);
+    hooked_ = true;
 }
 
 MusicPlayer::~MusicPlayer() {
-    MusicPlayer* self = this;
-    if (hooked_player.compare_exchange_strong(self, nullptr)) Mix_HookMusicFinished(nullptr);
+    if (hooked_) {
+        // Both calls wait for a running audio callback, so none can reach this player after them.
+        Mix_UnregisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames);
+        MusicPlayer* self = this;
+        if (hooked_player.compare_exchange_strong(self, nullptr)) Mix_HookMusicFinished(nullptr);
+    }
     close();
 }
 
-void MusicPlayer::music_finished_on_audio_thread() {
-    MusicPlayer* player = hooked_player.load();
-    if (player == nullptr) return;
-    const unsigned pass = player->pass_.load();
-    // Queued: the game must only ever see the end on its own thread.
-    QMetaObject::invokeMethod(
-        player->ui_.get(), [player, pass] { player->on_music_finished(pass); },
-        Qt::QueuedConnection);
+void MusicPlayer::count_mixed_frames(int, void*, int bytes, void* data) {
+    auto* player = static_cast<MusicPlayer*>(data);
+    if (!player->counting_.load()) return;
+    const std::int64_t frames = bytes / player->bytes_per_frame_;
+    if (player->frames_left_.fetch_sub(frames) <= frames) {
+        player->counting_ = false;
+        player->post_end(player->pass_.load());
+    }
 }
 
-void MusicPlayer::on_music_finished(unsigned pass) {
-    // The synthesiser's own end arrives late, after the timer has normally ended the pass; it
-    // matters only for a pass that is still running and whose music has really stopped.
-    if (state_ == State::playing && pass == pass_.load() && !Mix_PlayingMusic()) finish_pass();
+void MusicPlayer::music_finished_on_audio_thread() {
+    if (MusicPlayer* player = hooked_player.load()) player->post_end(player->pass_.load());
+}
+
+void MusicPlayer::post_end(unsigned pass) {
+    // Queued: the game must only ever see the end on its own thread.
+    QMetaObject::invokeMethod(
+        ui_.get(), [this, pass] { on_end(pass); }, Qt::QueuedConnection);
+}
+
+void MusicPlayer::on_end(unsigned pass) {
+    // An end reported for a pass that has since been stopped, rewound or replaced is stale. The
+    // synthesiser's own end normally comes long after the counted one and finds nothing to do.
+    if (state_ == State::playing && pass == pass_.load()) finish_pass();
 }
 
 void MusicPlayer::close() {
-    end_timer_.stop();
     halt_music();
     if (music_ != nullptr) Mix_FreeMusic(music_);
     music_ = nullptr;
     bytes_.clear();
     file_name_.clear();
     length_ms_ = 0.0;
-    position_ms_ = 0.0;
+    length_frames_ = 0;
+    frames_left_ = 0;
     state_ = State::empty;
 }
 
@@ -89,6 +105,8 @@ bool MusicPlayer::open(const std::string& file) {
     }
     file_name_ = file;
     length_ms_ = length.milliseconds;
+    length_frames_ = std::llround(length.milliseconds * frames_per_second_ / 1000.0);
+    frames_left_ = 0;
     state_ = State::stopped;
     return true;
 }
@@ -97,23 +115,23 @@ void MusicPlayer::halt_music() {
     // Halting runs the finished hook at once; leaving the playing state first marks that end
     // as ours, not the tune's.
     if (state_ == State::playing) state_ = State::stopped;
-    end_timer_.stop();
+    counting_ = false;
     if (Mix_PlayingMusic()) Mix_HaltMusic();
+    frames_left_ = 0;
 }
 
 bool MusicPlayer::start_from_beginning() {
     halt_music();
-    position_ms_ = 0.0;
     ++pass_;
     if (Mix_PlayMusic(music_, 0) != 0) return false;
     state_ = State::playing;
-    start_end_timer(length_ms_);
+    start_counting(length_frames_);
     return true;
 }
 
-void MusicPlayer::start_end_timer(double remaining_ms) {
-    clock_.start();
-    end_timer_.start(static_cast<int>(std::ceil(std::max(0.0, remaining_ms))));
+void MusicPlayer::start_counting(std::int64_t frames) {
+    frames_left_ = frames;
+    counting_ = true;
 }
 
 bool MusicPlayer::play() {
@@ -125,19 +143,18 @@ bool MusicPlayer::play() {
         case State::stopped:
             break;
     }
-    if (position_ms_ <= 0.0 || !Mix_PausedMusic()) return start_from_beginning();
+    if (frames_left_.load() <= 0 || !Mix_PausedMusic()) return start_from_beginning();
     ++pass_;
     Mix_ResumeMusic();
     state_ = State::playing;
-    start_end_timer(length_ms_ - position_ms_);
+    start_counting(frames_left_.load());
     return true;
 }
 
 void MusicPlayer::stop() {
     if (state_ != State::playing) return;
-    end_timer_.stop();
+    counting_ = false;
     Mix_PauseMusic();
-    position_ms_ += static_cast<double>(clock_.elapsed());
     state_ = State::stopped;
 }
 
@@ -146,13 +163,11 @@ void MusicPlayer::rewind() {
         start_from_beginning();
     } else if (state_ == State::stopped) {
         halt_music();
-        position_ms_ = 0.0;
     }
 }
 
 void MusicPlayer::finish_pass() {
     halt_music();
-    position_ms_ = 0.0;
     if (!notify_armed_) return;
     notify_armed_ = false;
     if (on_completed_) on_completed_();

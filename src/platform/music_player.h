@@ -10,17 +10,16 @@
 // rewound before its end calls nothing.
 //
 // The synthesiser reports an end only seconds after the last note has faded. The player instead
-// reads the tune's length from its tempo map and ends each pass on the beat of its last event,
-// so a game that plays the tune again on completion loops it without a gap. The player never
+// reads the tune's length from its tempo map, counts the sound frames actually mixed while the
+// tune plays, and ends each pass when the frame of its last event has gone out; a game that plays
+// the tune again on completion loops it without a gap. Counting mixed frames rather than wall
+// time keeps the end on the beat even when the audio output falls behind. The player never
 // repeats by itself: whether to play again is its user's choice.
 //
-// Needs a running Qt event loop for its timer and for the hand-over from the audio thread, and
-// an open SoundDevice for its whole life. Only one player exists at a time: SDL has one music
-// stream.
+// Needs a running Qt event loop for the hand-over from the audio thread, and an open SoundDevice
+// for its whole life. Only one player exists at a time: SDL has one music stream.
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -70,16 +69,20 @@ class MusicPlayer {
 
     void close();
     bool start_from_beginning();
-    void start_end_timer(double remaining_ms);
+    void start_counting(std::int64_t frames);
     void finish_pass();
     void halt_music();
+    // Both run on the audio thread.
     static void music_finished_on_audio_thread();
-    void on_music_finished(unsigned pass);
+    static void count_mixed_frames(int channel, void* stream, int bytes, void* player);
+    void post_end(unsigned pass);
+    void on_end(unsigned pass);
 
-    // Lives on the UI thread: the target of queued calls from the audio thread, and of the timer.
+    // Lives on the UI thread: the target of the queued calls from the audio thread.
     std::unique_ptr<QObject> ui_;
-    QTimer end_timer_;
-    QElapsedTimer clock_;
+    bool hooked_ = false;
+    int bytes_per_frame_ = 4;
+    int frames_per_second_ = 44'100;
 
     std::vector<std::uint8_t> bytes_;  // the synthesiser reads the tune from here while it plays
     _Mix_Music* music_ = nullptr;
@@ -88,9 +91,13 @@ class MusicPlayer {
     double length_ms_ = 0.0;
 
     State state_ = State::empty;
-    double position_ms_ = 0.0;  // where a stopped tune goes on from
+    std::int64_t length_frames_ = 0;
     bool notify_armed_ = false;
     std::function<void()> on_completed_;
+
+    // Shared with the audio thread.
+    std::atomic<bool> counting_{false};
+    std::atomic<std::int64_t> frames_left_{0};  // also where a stopped tune goes on from
     // Counts passes, so that an end reported for an earlier pass is recognised as stale.
     std::atomic<unsigned> pass_{0};
 };

@@ -82,7 +82,11 @@ bool SoundDevice::append(const std::string& name, const std::string& file) {
         append_error_ = "Cannot load the sound \"" + file + "\": the sound output is closed.";
         return false;
     }
-    Mix_Chunk* wave = Mix_LoadWAV(file.c_str());
+    // The loader is given the file without ownership: some of SDL_mixer's failure paths forget
+    // to close a file they own.
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Chunk* wave = source == nullptr ? nullptr : Mix_LoadWAV_RW(source, 0);
+    if (source != nullptr) SDL_RWclose(source);
     if (wave == nullptr) {
         append_error_ =
             "\"" + file + "\" is not a sound file that can be played (" + SDL_GetError() + ").";
