@@ -1,0 +1,93 @@
+// Writes the default theme into a folder: the theme file, its picture, its ten sound effects,
+// its music, and the About logo. The same program always writes the same bytes, so the assets
+// in the repository can be checked against it.
+//
+//   kubrano-theme-generator FOLDER
+
+#include <QImage>
+#include <QImageWriter>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pictures.h"
+#include "sound_effects.h"
+#include "theme_tune.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kubrano::theme::SoundEffect;
+
+constexpr const char* theme_folder = "default";  // beside default.zth
+constexpr const char* picture_name = "tiles.bmp";
+constexpr const char* tune_name = "kubrano_theme.mid";
+constexpr const char* logo_name = "about_logo.png";
+
+bool write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool write_text(const fs::path& file, const std::string& text) {
+    return write_bytes(file, {text.begin(), text.end()});
+}
+
+bool write_picture(const fs::path& file, const QImage& image, const char* format) {
+    QImageWriter writer(QString::fromStdString(file.string()), format);
+    return writer.write(image);
+}
+
+std::string theme_file(const std::vector<SoundEffect>& sounds) {
+    const std::string folder = std::string(theme_folder) + "/";
+    std::string text =
+        "; Kubrano's default theme, written by tools/theme_generator: edit the generator, not "
+        "this file.\n"
+        "[Graphics]\n"
+        "bitmaps_file=" +
+        folder + picture_name +
+        "\n"
+        "[Sounds]\n";
+    for (const SoundEffect& s : sounds) text += s.name + "=" + folder + s.name + ".wav\n";
+    text += "[Music]\nmidifile=" + folder + tune_name + "\n";
+    return text;
+}
+
+bool generate(const fs::path& out) {
+    std::error_code error;
+    fs::create_directories(out / theme_folder, error);
+    if (error) {
+        std::fprintf(stderr, "kubrano-theme-generator: cannot make %s: %s\n",
+                     (out / theme_folder).c_str(), error.message().c_str());
+        return false;
+    }
+    const auto sounds = kubrano::theme::make_sound_effects();
+    bool ok = write_text(out / "default.zth", theme_file(sounds));
+    ok =
+        write_picture(out / theme_folder / picture_name, kubrano::theme::tile_sheet(), "bmp") && ok;
+    for (const SoundEffect& s : sounds) {
+        ok = write_bytes(out / theme_folder / (s.name + ".wav"),
+                         kubrano::theme::wave_file(s.samples)) &&
+             ok;
+    }
+    ok = write_bytes(out / theme_folder / tune_name, kubrano::theme::theme_tune()) && ok;
+    ok = write_picture(out / logo_name, kubrano::theme::about_logo(), "png") && ok;
+    if (!ok)
+        std::fprintf(stderr, "kubrano-theme-generator: could not write every file into %s\n",
+                     out.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kubrano-theme-generator FOLDER\n");
+        return 2;
+    }
+    return generate(argv[1]) ? 0 : 1;
+}
