@@ -19,10 +19,16 @@ namespace {
 
 const std::string assets = KUBRANO_ASSETS_DIR;
 
-const char* const sound_names[] = {
-    "immediate_piece_drop", "piece_hits_bottom", "line_cleared", "four_lines_cleared",
-    "rotate_piece",         "line_with_specialblock_cleared", "you_won", "you_lost",
-    "message_arrives",      "game_start"};
+const char* const sound_names[] = {"immediate_piece_drop",
+                                   "piece_hits_bottom",
+                                   "line_cleared",
+                                   "four_lines_cleared",
+                                   "rotate_piece",
+                                   "line_with_specialblock_cleared",
+                                   "you_won",
+                                   "you_lost",
+                                   "message_arrives",
+                                   "game_start"};
 
 std::string theme_value(const char* key) {
     QSettings theme(QString::fromStdString(assets + "/default.zth"), QSettings::IniFormat);
