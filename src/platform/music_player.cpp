@@ -21,7 +21,7 @@ MusicPlayer::MusicPlayer(SoundDevice& device) : ui_(std::make_unique<QObject>())
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    if (!device.open() || Mix_QuerySpec(&frequency, &format, &channels) == 0) return;
+    if (!device.is_open() || Mix_QuerySpec(&frequency, &format, &channels) == 0) return;
     frames_per_second_ = frequency;
     bytes_per_frame_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
     hooked_player = this;
@@ -66,10 +66,13 @@ void MusicPlayer::on_end(unsigned pass) {
     if (state_ == State::playing && pass == pass_.load()) finish_pass();
 }
 
+void MusicPlayer::FreeMusic::operator()(_Mix_Music* music) const {
+    Mix_FreeMusic(music);
+}
+
 void MusicPlayer::close() {
     halt_music();
-    if (music_ != nullptr) Mix_FreeMusic(music_);
-    music_ = nullptr;
+    music_.reset();
     bytes_.clear();
     file_name_.clear();
     length_ms_ = 0.0;
@@ -94,11 +97,12 @@ bool MusicPlayer::open(const std::string& file) {
     const MidiLength length = midi_length(*bytes);
     if (!length.ok) return refuse("it is not a standard MIDI file (" + length.error + ").");
     if (length.milliseconds < 1.0) return refuse("it holds no music.");
+    if (!hooked_) return refuse("the sound output is closed.");
     if (!Mix_HasMusicDecoder("MIDI")) return refuse("no MIDI synthesiser is available.");
 
     bytes_ = std::move(*bytes);
     SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-    music_ = source == nullptr ? nullptr : Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE);
+    if (source != nullptr) music_.reset(Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE));
     if (music_ == nullptr) {
         bytes_.clear();
         return refuse(std::string("the synthesiser refuses it (") + SDL_GetError() + ").");
@@ -123,7 +127,7 @@ void MusicPlayer::halt_music() {
 bool MusicPlayer::start_from_beginning() {
     halt_music();
     ++pass_;
-    if (Mix_PlayMusic(music_, 0) != 0) return false;
+    if (Mix_PlayMusic(music_.get(), 0) != 0) return false;
     state_ = State::playing;
     start_counting(length_frames_);
     return true;

@@ -84,8 +84,11 @@ class MusicPlayer {
     int bytes_per_frame_ = 4;
     int frames_per_second_ = 44'100;
 
+    struct FreeMusic {
+        void operator()(_Mix_Music* music) const;
+    };
     std::vector<std::uint8_t> bytes_;  // the synthesiser reads the tune from here while it plays
-    _Mix_Music* music_ = nullptr;
+    std::unique_ptr<_Mix_Music, FreeMusic> music_;
     std::string file_name_;
     std::string open_error_;
     double length_ms_ = 0.0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/sound_files.h"
 
@@ -50,7 +51,7 @@ void SoundDevice::open_audio() {
     Mix_Init(MIX_INIT_MID);
     use_installed_soundfont();
     if (open_mixer()) {
-        open_ = audible_ = true;
+        open_ = true;
     } else {
         const std::string reason = SDL_GetError();
         // The silent driver keeps every call working, so the game needs no second code path.
@@ -59,12 +60,19 @@ void SoundDevice::open_audio() {
         std::fprintf(stderr, "kubrano: no audio device (%s); playing without sound\n",
                      reason.empty() ? "unknown reason" : reason.c_str());
     }
-    if (open_) Mix_AllocateChannels(mixing_channels);
+    if (!open_) return;
+    Mix_AllocateChannels(mixing_channels);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    audible_ = driver != nullptr && std::string_view(driver) != "dummy";
+}
+
+void SoundDevice::FreeWave::operator()(Mix_Chunk* wave) const {
+    Mix_FreeChunk(wave);
 }
 
 SoundDevice::~SoundDevice() {
     if (open_) Mix_HaltChannel(-1);
-    for (Entry& entry : entries_) Mix_FreeChunk(entry.wave);
+    entries_.clear();  // the waves go before the output they were converted for
     if (open_) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -92,7 +100,7 @@ bool SoundDevice::append(const std::string& name, const std::string& file) {
             "\"" + file + "\" is not a sound file that can be played (" + SDL_GetError() + ").";
         return false;
     }
-    entries_.push_back({name, wave});
+    entries_.push_back({name, std::unique_ptr<Mix_Chunk, FreeWave>(wave)});
     return true;
 }
 
@@ -109,10 +117,10 @@ bool SoundDevice::contains(const std::string& name) const {
 bool SoundDevice::play(const std::string& name) {
     const Entry* entry = find(name);
     if (entry == nullptr || !open_) return false;
-    if (Mix_PlayChannel(-1, entry->wave, 0) < 0) {
+    if (Mix_PlayChannel(-1, entry->wave.get(), 0) < 0) {
         // Every channel is busy: the oldest effect is the least missed.
         const int oldest = Mix_GroupOldest(-1);
-        if (oldest < 0 || Mix_PlayChannel(oldest, entry->wave, 0) < 0) return false;
+        if (oldest < 0 || Mix_PlayChannel(oldest, entry->wave.get(), 0) < 0) return false;
     }
     return true;
 }

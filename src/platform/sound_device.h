@@ -11,6 +11,7 @@
 // effect that started first gives way to the new one.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,11 @@ class SoundDevice {
     SoundDevice(const SoundDevice&) = delete;
     SoundDevice& operator=(const SoundDevice&) = delete;
 
-    // False when the program runs silently (no audio device, or not even the silent output).
+    // False when the program runs silently, on SDL's "dummy" output or on none at all.
     bool audible() const { return audible_; }
     // False only when neither a device nor the silent output could be opened: then nothing can
     // be loaded or played.
-    bool open() const { return open_; }
+    bool is_open() const { return open_; }
 
     // Loads a RIFF WAVE file and appends it under the name. On failure (a missing file, a folder,
     // a file that is no wave) nothing is added, the result is false, and append_error() holds a
@@ -49,9 +50,12 @@ class SoundDevice {
     int playing_channels() const;
 
   private:
+    struct FreeWave {
+        void operator()(Mix_Chunk* wave) const;
+    };
     struct Entry {
         std::string name;
-        Mix_Chunk* wave = nullptr;
+        std::unique_ptr<Mix_Chunk, FreeWave> wave;
     };
     const Entry* find(const std::string& name) const;
     void open_audio();

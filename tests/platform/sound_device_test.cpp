@@ -19,7 +19,8 @@ class SoundDeviceTest : public ::testing::Test {
 
 TEST_F(SoundDeviceTest, OpensEvenWithoutAnAudioDevice) {
     // The tests run on SDL's silent driver; everything must work there just the same.
-    EXPECT_TRUE(device.open());
+    EXPECT_TRUE(device.is_open());
+    EXPECT_FALSE(device.audible());
 }
 
 TEST_F(SoundDeviceTest, LookUpIgnoresCaseAndFindsTheEntryAddedLast) {
