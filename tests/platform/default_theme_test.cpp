@@ -59,6 +59,12 @@ TEST(DefaultTheme, PictureHasFiveOpaqueDistinctTilesOverADarkField) {
     }
 }
 
+TEST(DefaultTheme, AboutLogoHasTheAboutViewsSize) {
+    const QImage logo(QString::fromStdString(assets + "/about_logo.bmp"));
+    EXPECT_EQ(logo.width(), 337);
+    EXPECT_EQ(logo.height(), 201);
+}
+
 struct Wave {
     int rate = 0;
     int bits = 0;

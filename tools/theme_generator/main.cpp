@@ -24,7 +24,7 @@ using kubrano::theme::SoundEffect;
 constexpr const char* theme_folder = "default";  // beside default.zth
 constexpr const char* picture_name = "tiles.bmp";
 constexpr const char* tune_name = "kubrano_theme.mid";
-constexpr const char* logo_name = "about_logo.png";
+constexpr const char* logo_name = "about_logo.bmp";
 
 bool write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -37,48 +37,50 @@ bool write_text(const fs::path& file, const std::string& text) {
     return write_bytes(file, {text.begin(), text.end()});
 }
 
-bool write_picture(const fs::path& file, const QImage& image, const char* format) {
-    QImageWriter writer(QString::fromStdString(file.string()), format);
+// BMP rather than PNG: Qt's own writer, so the bytes do not change with the compression
+// library's version.
+bool write_picture(const fs::path& file, const QImage& image) {
+    QImageWriter writer(QString::fromStdString(file.string()), "bmp");
     return writer.write(image);
 }
 
 std::string theme_file(const std::vector<SoundEffect>& sounds) {
     const std::string folder = std::string(theme_folder) + "/";
-    std::string text =
-        "; Kubrano's default theme, written by tools/theme_generator: edit the generator, not "
-        "this file.\n"
-        "[Graphics]\n"
-        "bitmaps_file=" +
-        folder + picture_name +
-        "\n"
-        "[Sounds]\n";
+    std::string text = "; Kubrano's default theme, written by tools/theme_generator: ";
+    text += "edit the generator, not this file.\n";
+    text += "[Graphics]\n";
+    text += "bitmaps_file=" + folder + picture_name + "\n";
+    text += "[Sounds]\n";
     for (const SoundEffect& s : sounds) text += s.name + "=" + folder + s.name + ".wav\n";
-    text += "[Music]\nmidifile=" + folder + tune_name + "\n";
+    text += "[Music]\n";
+    text += "midifile=" + folder + tune_name + "\n";
     return text;
 }
 
 bool generate(const fs::path& out) {
+    const fs::path theme = out / theme_folder;
     std::error_code error;
-    fs::create_directories(out / theme_folder, error);
+    fs::create_directories(theme, error);
     if (error) {
-        std::fprintf(stderr, "kubrano-theme-generator: cannot make %s: %s\n",
-                     (out / theme_folder).c_str(), error.message().c_str());
+        std::fprintf(stderr, "kubrano-theme-generator: cannot make %s: %s\n", theme.c_str(),
+                     error.message().c_str());
         return false;
     }
+    bool ok = true;
+    auto check = [&](bool written, const fs::path& file) {
+        if (!written)
+            std::fprintf(stderr, "kubrano-theme-generator: cannot write %s\n", file.c_str());
+        ok = ok && written;
+    };
     const auto sounds = kubrano::theme::make_sound_effects();
-    bool ok = write_text(out / "default.zth", theme_file(sounds));
-    ok =
-        write_picture(out / theme_folder / picture_name, kubrano::theme::tile_sheet(), "bmp") && ok;
+    check(write_text(out / "default.zth", theme_file(sounds)), out / "default.zth");
+    check(write_picture(theme / picture_name, kubrano::theme::tile_sheet()), theme / picture_name);
     for (const SoundEffect& s : sounds) {
-        ok = write_bytes(out / theme_folder / (s.name + ".wav"),
-                         kubrano::theme::wave_file(s.samples)) &&
-             ok;
+        const fs::path file = theme / (s.name + ".wav");
+        check(write_bytes(file, kubrano::theme::wave_file(s.samples)), file);
     }
-    ok = write_bytes(out / theme_folder / tune_name, kubrano::theme::theme_tune()) && ok;
-    ok = write_picture(out / logo_name, kubrano::theme::about_logo(), "png") && ok;
-    if (!ok)
-        std::fprintf(stderr, "kubrano-theme-generator: could not write every file into %s\n",
-                     out.c_str());
+    check(write_bytes(theme / tune_name, kubrano::theme::theme_tune()), theme / tune_name);
+    check(write_picture(out / logo_name, kubrano::theme::about_logo()), out / logo_name);
     return ok;
 }
 
