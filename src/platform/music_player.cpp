@@ -1,0 +1,180 @@
+#include "platform/music_player.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+#include "platform/midi_length.h"
+#include "platform/sound_device.h"
+#include "platform/sound_files.h"
+
+namespace kubrano::platform {
+namespace {
+
+// SDL's music-finished hook takes no context, so it finds the player here.
+std::atomic<MusicPlayer*> hooked_player{nullptr};
+
+}  // namespace
+
+MusicPlayer::MusicPlayer(SoundDevice& device) : ui_(std::make_unique<QObject>()) {
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!device.is_open() || Mix_QuerySpec(&frequency, &format, &channels) == 0) return;
+    frames_per_second_ = frequency;
+    bytes_per_frame_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
+    hooked_player = this;
+    Mix_HookMusicFinished(&MusicPlayer::music_finished_on_audio_thread);
+    Mix_RegisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames, nullptr, this);
+    hooked_ = true;
+}
+
+MusicPlayer::~MusicPlayer() {
+    if (hooked_) {
+        // Both calls wait for a running audio callback, so none can reach this player after them.
+        Mix_UnregisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames);
+        MusicPlayer* self = this;
+        if (hooked_player.compare_exchange_strong(self, nullptr)) Mix_HookMusicFinished(nullptr);
+    }
+    close();
+}
+
+void MusicPlayer::count_mixed_frames(int, void*, int bytes, void* data) {
+    auto* player = static_cast<MusicPlayer*>(data);
+    if (!player->counting_.load()) return;
+    const std::int64_t frames = bytes / player->bytes_per_frame_;
+    if (player->frames_left_.fetch_sub(frames) <= frames) {
+        player->counting_ = false;
+        player->post_end(player->pass_.load());
+    }
+}
+
+void MusicPlayer::music_finished_on_audio_thread() {
+    if (MusicPlayer* player = hooked_player.load()) player->post_end(player->pass_.load());
+}
+
+void MusicPlayer::post_end(unsigned pass) {
+    // Queued: the game must only ever see the end on its own thread.
+    QMetaObject::invokeMethod(
+        ui_.get(), [this, pass] { on_end(pass); }, Qt::QueuedConnection);
+}
+
+void MusicPlayer::on_end(unsigned pass) {
+    // An end reported for a pass that has since been stopped, rewound or replaced is stale. The
+    // synthesiser's own end normally comes long after the counted one and finds nothing to do.
+    if (state_ == State::playing && pass == pass_.load()) finish_pass();
+}
+
+void MusicPlayer::FreeMusic::operator()(_Mix_Music* music) const {
+    Mix_FreeMusic(music);
+}
+
+void MusicPlayer::close() {
+    halt_music();
+    music_.reset();
+    bytes_.clear();
+    file_name_.clear();
+    length_ms_ = 0.0;
+    length_frames_ = 0;
+    frames_left_ = 0;
+    state_ = State::empty;
+}
+
+bool MusicPlayer::open(const std::string& file) {
+    close();
+    open_error_.clear();
+    auto refuse = [&](const std::string& why) {
+        open_error_ = "Cannot play the MIDI file \"" + file + "\": " + why;
+        return false;
+    };
+    if (const std::string problem = check_regular_file(file, "MIDI"); !problem.empty()) {
+        open_error_ = problem;
+        return false;
+    }
+    auto bytes = read_whole_file(file);
+    if (!bytes) return refuse("it cannot be read.");
+    const MidiLength length = midi_length(*bytes);
+    if (!length.ok) return refuse("it is not a standard MIDI file (" + length.error + ").");
+    if (length.milliseconds < 1.0) return refuse("it holds no music.");
+    if (!hooked_) return refuse("the sound output is closed.");
+    if (!Mix_HasMusicDecoder("MIDI")) return refuse("no MIDI synthesiser is available.");
+
+    bytes_ = std::move(*bytes);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+    if (source != nullptr) music_.reset(Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE));
+    if (music_ == nullptr) {
+        bytes_.clear();
+        return refuse(std::string("the synthesiser refuses it (") + SDL_GetError() + ").");
+    }
+    file_name_ = file;
+    length_ms_ = length.milliseconds;
+    length_frames_ = std::llround(length.milliseconds * frames_per_second_ / 1000.0);
+    frames_left_ = 0;
+    state_ = State::stopped;
+    return true;
+}
+
+void MusicPlayer::halt_music() {
+    // Halting runs the finished hook at once; leaving the playing state first marks that end
+    // as ours, not the tune's.
+    if (state_ == State::playing) state_ = State::stopped;
+    counting_ = false;
+    if (Mix_PlayingMusic()) Mix_HaltMusic();
+    frames_left_ = 0;
+}
+
+bool MusicPlayer::start_from_beginning() {
+    halt_music();
+    ++pass_;
+    if (Mix_PlayMusic(music_.get(), 0) != 0) return false;
+    state_ = State::playing;
+    start_counting(length_frames_);
+    return true;
+}
+
+void MusicPlayer::start_counting(std::int64_t frames) {
+    frames_left_ = frames;
+    counting_ = true;
+}
+
+bool MusicPlayer::play() {
+    switch (state_) {
+        case State::empty:
+            return false;
+        case State::playing:
+            return true;
+        case State::stopped:
+            break;
+    }
+    if (frames_left_.load() <= 0 || !Mix_PausedMusic()) return start_from_beginning();
+    ++pass_;
+    Mix_ResumeMusic();
+    state_ = State::playing;
+    start_counting(frames_left_.load());
+    return true;
+}
+
+void MusicPlayer::stop() {
+    if (state_ != State::playing) return;
+    counting_ = false;
+    Mix_PauseMusic();
+    state_ = State::stopped;
+}
+
+void MusicPlayer::rewind() {
+    if (state_ == State::playing) {
+        start_from_beginning();
+    } else if (state_ == State::stopped) {
+        halt_music();
+    }
+}
+
+void MusicPlayer::finish_pass() {
+    halt_music();
+    if (!notify_armed_) return;
+    notify_armed_ = false;
+    if (on_completed_) on_completed_();
+}
+
+}  // namespace kubrano::platform

@@ -1,0 +1,108 @@
+#pragma once
+// Plays one standard MIDI file at a time through SDL_mixer's FluidSynth synthesiser, with the
+// operations of a media player: open, play, stop, rewind, and a notification when a play reaches
+// the end of the tune.
+//
+// Completion is delivered as a call of the completion handler, always on the thread that made the
+// player (the UI thread), never on the audio thread: the handler may start the tune again at
+// once. notify_next() arms one notification: the next play that reaches the end of the tune calls
+// the handler once and disarms it. Stop and rewind keep it armed, and a play that is stopped or
+// rewound before its end calls nothing.
+//
+// The synthesiser reports an end only seconds after the last note has faded. The player instead
+// reads the tune's length from its tempo map, counts the sound frames actually mixed while the
+// tune plays, and ends each pass when the frame of its last event has gone out; a game that plays
+// the tune again on completion loops it without a gap. Counting mixed frames rather than wall
+// time keeps the end on the beat even when the audio output falls behind. The player never
+// repeats by itself: whether to play again is its user's choice.
+//
+// Needs a running Qt event loop for the hand-over from the audio thread, and an open SoundDevice
+// for its whole life. Only one player exists at a time: SDL has one music stream.
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _Mix_Music;
+
+namespace kubrano::platform {
+
+class SoundDevice;
+
+class MusicPlayer {
+  public:
+    explicit MusicPlayer(SoundDevice& device);
+    ~MusicPlayer();
+    MusicPlayer(const MusicPlayer&) = delete;
+    MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+    // Stops and closes the tune held, then loads the file (the synthesiser's first load takes
+    // some 30 ms, so open before the music is needed, not at program start). On failure the
+    // player holds nothing, the result is false and open_error() says why for the player.
+    bool open(const std::string& file);
+    const std::string& open_error() const { return open_error_; }
+    // The file held, or empty.
+    const std::string& file_name() const { return file_name_; }
+    // The tune's length in milliseconds, 0 while nothing is held.
+    double length_ms() const { return length_ms_; }
+
+    void notify_next() { notify_armed_ = true; }
+    void set_completion_handler(std::function<void()> handler) {
+        on_completed_ = std::move(handler);
+    }
+
+    // From the beginning, or from where stop() left it. Does nothing while playing; false when
+    // nothing is held or the synthesiser refuses.
+    bool play();
+    // Holds the tune where it is; play() goes on from there.
+    void stop();
+    // Back to the beginning; a tune that is playing starts again from there at once.
+    void rewind();
+    bool playing() const { return state_ == State::playing; }
+
+  private:
+    enum class State { empty, stopped, playing };
+
+    void close();
+    bool start_from_beginning();
+    void start_counting(std::int64_t frames);
+    void finish_pass();
+    void halt_music();
+    // Both run on the audio thread.
+    static void music_finished_on_audio_thread();
+    static void count_mixed_frames(int channel, void* stream, int bytes, void* player);
+    void post_end(unsigned pass);
+    void on_end(unsigned pass);
+
+    // Lives on the UI thread: the target of the queued calls from the audio thread.
+    std::unique_ptr<QObject> ui_;
+    bool hooked_ = false;
+    int bytes_per_frame_ = 4;
+    int frames_per_second_ = 44'100;
+
+    struct FreeMusic {
+        void operator()(_Mix_Music* music) const;
+    };
+    std::vector<std::uint8_t> bytes_;  // the synthesiser reads the tune from here while it plays
+    std::unique_ptr<_Mix_Music, FreeMusic> music_;
+    std::string file_name_;
+    std::string open_error_;
+    double length_ms_ = 0.0;
+
+    State state_ = State::empty;
+    std::int64_t length_frames_ = 0;
+    bool notify_armed_ = false;
+    std::function<void()> on_completed_;
+
+    // Shared with the audio thread.
+    std::atomic<bool> counting_{false};
+    std::atomic<std::int64_t> frames_left_{0};  // also where a stopped tune goes on from
+    // Counts passes, so that an end reported for an earlier pass is recognised as stale.
+    std::atomic<unsigned> pass_{0};
+};
+
+}  // namespace kubrano::platform

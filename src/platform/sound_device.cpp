@@ -1,0 +1,132 @@
+#include "platform/sound_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/sound_files.h"
+
+namespace kubrano::platform {
+namespace {
+
+constexpr int sample_rate = 44'100;
+// About 23 ms at 44.1 kHz: short enough that an effect follows its key press at once.
+constexpr int buffer_frames = 1024;
+constexpr const char* installed_soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+bool same_name(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+// The General MIDI soundfont our tune is voiced for, unless the player names others.
+void use_installed_soundfont() {
+    if (SDL_getenv("SDL_SOUNDFONTS") != nullptr) return;
+    if (std::FILE* font = std::fopen(installed_soundfont, "rb")) {
+        std::fclose(font);
+        Mix_SetSoundFonts(installed_soundfont);
+    }
+}
+
+bool open_mixer() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(sample_rate, MIX_DEFAULT_FORMAT, 2, buffer_frames) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+}  // namespace
+
+SoundDevice::SoundDevice() {
+    open_audio();
+}
+
+void SoundDevice::open_audio() {
+    // MIDI needs its decoder loaded before the first tune is opened.
+    Mix_Init(MIX_INIT_MID);
+    use_installed_soundfont();
+    if (open_mixer()) {
+        open_ = true;
+    } else {
+        const std::string reason = SDL_GetError();
+        // The silent driver keeps every call working, so the game needs no second code path.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        open_ = open_mixer();
+        std::fprintf(stderr, "kubrano: no audio device (%s); playing without sound\n",
+                     reason.empty() ? "unknown reason" : reason.c_str());
+    }
+    if (!open_) return;
+    Mix_AllocateChannels(mixing_channels);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    audible_ = driver != nullptr && std::string_view(driver) != "dummy";
+}
+
+void SoundDevice::FreeWave::operator()(Mix_Chunk* wave) const {
+    Mix_FreeChunk(wave);
+}
+
+SoundDevice::~SoundDevice() {
+    if (open_) Mix_HaltChannel(-1);
+    entries_.clear();  // the waves go before the output they were converted for
+    if (open_) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    Mix_Quit();
+}
+
+bool SoundDevice::append(const std::string& name, const std::string& file) {
+    append_error_.clear();
+    if (const std::string problem = check_regular_file(file, "sound"); !problem.empty()) {
+        append_error_ = problem;
+        return false;
+    }
+    if (!open_) {
+        append_error_ = "Cannot load the sound \"" + file + "\": the sound output is closed.";
+        return false;
+    }
+    // The loader is given the file without ownership: some of SDL_mixer's failure paths forget
+    // to close a file they own.
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Chunk* wave = source == nullptr ? nullptr : Mix_LoadWAV_RW(source, 0);
+    if (source != nullptr) SDL_RWclose(source);
+    if (wave == nullptr) {
+        append_error_ =
+            "\"" + file + "\" is not a sound file that can be played (" + SDL_GetError() + ").";
+        return false;
+    }
+    entries_.push_back({name, std::unique_ptr<Mix_Chunk, FreeWave>(wave)});
+    return true;
+}
+
+const SoundDevice::Entry* SoundDevice::find(const std::string& name) const {
+    const auto last = std::find_if(entries_.rbegin(), entries_.rend(),
+                                   [&](const Entry& entry) { return same_name(entry.name, name); });
+    return last == entries_.rend() ? nullptr : &*last;
+}
+
+bool SoundDevice::contains(const std::string& name) const {
+    return find(name) != nullptr;
+}
+
+bool SoundDevice::play(const std::string& name) {
+    const Entry* entry = find(name);
+    if (entry == nullptr || !open_) return false;
+    if (Mix_PlayChannel(-1, entry->wave.get(), 0) < 0) {
+        // Every channel is busy: the oldest effect is the least missed.
+        const int oldest = Mix_GroupOldest(-1);
+        if (oldest < 0 || Mix_PlayChannel(oldest, entry->wave.get(), 0) < 0) return false;
+    }
+    return true;
+}
+
+int SoundDevice::playing_channels() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
+
+}  // namespace kubrano::platform

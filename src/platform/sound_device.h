@@ -1,0 +1,69 @@
+#pragma once
+// The program's sound output and its list of named sound effects.
+//
+// One SoundDevice owns SDL's audio for the whole run; make it once, on the UI thread, before any
+// MusicPlayer. Without a usable audio device it falls back to SDL's silent "dummy" output and says
+// so in one line on standard error, so the game runs the same, only quietly.
+//
+// The wave list keeps its entries in the order they were added. A look-up ignores case and
+// finds the entry added last, so a theme read later overrides the names it supplies and leaves the
+// others. Playing never waits, and effects overlap: when every mixing channel is busy the
+// effect that started first gives way to the new one.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace kubrano::platform {
+
+class SoundDevice {
+  public:
+    // Channels mixed at once; a game's effects rarely overlap more than three or four deep.
+    static constexpr int mixing_channels = 16;
+
+    SoundDevice();
+    ~SoundDevice();
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
+
+    // False when the program runs silently, on SDL's "dummy" output or on none at all.
+    bool audible() const { return audible_; }
+    // False only when neither a device nor the silent output could be opened: then nothing can
+    // be loaded or played.
+    bool is_open() const { return open_; }
+
+    // Loads a RIFF WAVE file and appends it under the name. On failure (a missing file, a folder,
+    // a file that is no wave) nothing is added, the result is false, and append_error() holds a
+    // message for the player.
+    bool append(const std::string& name, const std::string& file);
+    const std::string& append_error() const { return append_error_; }
+
+    bool contains(const std::string& name) const;
+    std::size_t size() const { return entries_.size(); }
+
+    // Starts the sound and returns at once; false when no entry bears the name.
+    bool play(const std::string& name);
+    // Effects sounding at this moment.
+    int playing_channels() const;
+
+  private:
+    struct FreeWave {
+        void operator()(Mix_Chunk* wave) const;
+    };
+    struct Entry {
+        std::string name;
+        std::unique_ptr<Mix_Chunk, FreeWave> wave;
+    };
+    const Entry* find(const std::string& name) const;
+    void open_audio();
+
+    std::vector<Entry> entries_;
+    std::string append_error_;
+    bool open_ = false;
+    bool audible_ = false;
+};
+
+}  // namespace kubrano::platform

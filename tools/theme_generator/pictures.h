@@ -1,0 +1,16 @@
+#pragma once
+// The default theme's picture (five cell tiles over the field background) and the About logo.
+
+#include <QImage>
+
+namespace kubrano::theme {
+
+// 192 x 376: tiles 1 to 5 at x = 16(t - 1), y = 0, each 16 x 16; the field background,
+// 192 x 352, at (0, 24).
+QImage tile_sheet();
+
+// 337 x 201: the name in block letters made of the theme's tiles, with pieces falling onto a
+// stack, over the field's dark background.
+QImage about_logo();
+
+}  // namespace kubrano::theme
