@@ -129,4 +129,20 @@ int SoundDevice::playing_channels() const {
     return open_ ? Mix_Playing(-1) : 0;
 }
 
+std::vector<std::string> SoundDevice::sounding() const {
+    std::vector<std::string> names;
+    if (!open_) return names;
+    for (int channel = 0; channel < mixing_channels; ++channel) {
+        if (!Mix_Playing(channel)) continue;
+        const Mix_Chunk* wave = Mix_GetChunk(channel);
+        for (const Entry& entry : entries_) {
+            if (entry.wave.get() == wave) {
+                names.push_back(entry.name);
+                break;
+            }
+        }
+    }
+    return names;
+}
+
 }  // namespace kubrano::platform

@@ -48,6 +48,8 @@ class SoundDevice {
     bool play(const std::string& name);
     // Effects sounding at this moment.
     int playing_channels() const;
+    // The names of the effects sounding at this moment, channel by channel.
+    std::vector<std::string> sounding() const;
 
   private:
     struct FreeWave {

@@ -1,0 +1,421 @@
+// The whole program's home, driven headless through its real windows: the views, starting,
+// pausing and stopping games, the hand-over when a game ends, themes with their sounds and
+// music, and what reaches the settings file at close.
+
+#include "main/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "game/game_window.h"
+#include "main/theme.h"
+#include "main/winlist_view.h"
+#include "platform/ini_file.h"
+#include "support/fields.h"
+
+namespace kubrano::frontend {
+namespace {
+
+using rules::Side;
+
+// A silent wave, long enough to be still sounding when a test looks.
+void write_wave(const QString& file, int milliseconds = 3000) {
+    const int rate = 8000;
+    const quint32 samples = static_cast<quint32>(rate * milliseconds / 1000);
+    QByteArray data;
+    const auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) data.append(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&](quint16 v) {
+        data.append(static_cast<char>(v & 0xff));
+        data.append(static_cast<char>(v >> 8));
+    };
+    data.append("RIFF");
+    u32(36 + samples * 2);
+    data.append("WAVEfmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    data.append("data");
+    u32(samples * 2);
+    data.append(QByteArray(static_cast<int>(samples * 2), '\0'));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(data);
+}
+
+void write_text(const QString& file, const QString& text) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+}
+
+void write_picture(const QString& file) {
+    QImage sheet(192, 376, QImage::Format_RGB32);
+    sheet.fill(qRgb(30, 40, 90));
+    for (int x = 0; x < 80; ++x)
+        for (int y = 0; y < 16; ++y) sheet.setPixel(x, y, qRgb(200, 40 * (x / 16), 60));
+    ASSERT_TRUE(sheet.save(file));
+}
+
+struct ProgramTable {
+    QTemporaryDir dir;
+    QStringList messages;
+    QString chosen_file;
+    std::unique_ptr<MainWindow> window;
+
+    explicit ProgramTable(const QString& settings = {}, bool with_theme = true) {
+        if (with_theme) {
+            QDir(dir.path()).mkpath("default");
+            write_picture(dir.filePath("default/tiles.bmp"));
+            QString sounds;
+            for (std::string_view name : sound_names) {
+                const QString n = QString::fromLatin1(name.data(), qsizetype(name.size()));
+                write_wave(dir.filePath("default/" + n + ".wav"));
+                sounds += n + "=default\\" + n + ".wav\n";
+            }
+            write_text(dir.filePath("default.zth"),
+                       "[Graphics]\nbitmaps_file=default\\tiles.bmp\n[Sounds]\n" + sounds +
+                           "[Music]\nmidifile=\n");
+        }
+        if (!settings.isEmpty()) write_text(dir.filePath("kubrano.ini"), settings);
+        make_window();
+    }
+
+    void make_window() {
+        MainWindowHooks hooks;
+        hooks.start_dir = dir.path();
+        hooks.today = [] { return QStringLiteral("16/12/2026"); };
+        hooks.choose_file = [this](QWidget*, const QString&) { return chosen_file; };
+        hooks.show_message = [this](const QString& m) { messages << m; };
+        window = std::make_unique<MainWindow>(hooks);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <class T>
+    T* control(const char* name) {
+        auto* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void click(const char* button) {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
+    game::GameWindow& game_window() { return window->game_window(); }
+    rules::GameState& state() { return game_window().game().state(); }
+    QString gameline() { return control<QTextEdit>("redparty")->toPlainText(); }
+    void set_nickname(const QString& name) {
+        window->switch_view(MainView::settings);
+        auto* edit = control<QWidget>("Editname")->findChild<QLineEdit*>();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        control<QPushButton>("btnExit")->setFocus();  // leaving the box names the entry
+    }
+    // The colour of the gameline's line `n` (0-based).
+    QColor line_colour(int n) {
+        QTextBlock block = control<QTextEdit>("redparty")->document()->findBlockByNumber(n);
+        return block.begin().fragment().charFormat().foreground().color();
+    }
+};
+
+TEST(ProgramStart, ShowsTheAboutViewWithStartHidden) {
+    ProgramTable t;
+    EXPECT_EQ(t.window->windowTitle(), "Kubrano v0.3 beta");
+    EXPECT_EQ(t.window->size(), QSize(633, 456));
+    EXPECT_EQ(t.window->main_view(), MainView::about);
+    EXPECT_TRUE(t.control<QWidget>("panellogo")->isVisible());
+    EXPECT_EQ(t.control<QLabel>("labver")->text(), "Version 0.3 beta");
+    EXPECT_EQ(t.control<QWidget>("panellogo")->geometry(), QRect(34, 27, 339, 203));
+    EXPECT_FALSE(t.control<QLabel>("logo")->pixmap().isNull());
+    EXPECT_EQ(t.control<QLabel>("logo")->size(), QSize(337, 201));
+    EXPECT_FALSE(t.control<QWidget>("btnStartg")->isVisible());
+    EXPECT_FALSE(t.control<QWidget>("btnStartg")->isEnabled());  // no nickname yet
+    EXPECT_FALSE(t.control<QWidget>("redparty")->isVisible());
+    EXPECT_FALSE(t.control<QWidget>("setGrup")->isVisible());
+    EXPECT_FALSE(t.control<QWidget>("Grpwinl")->isVisible());
+    EXPECT_FALSE(t.game_window().isVisible());
+    const struct {
+        const char* name;
+        QRect place;
+        const char* text;
+    } buttons[] = {
+        {"btnShowf", {2, 428, 100, 25}, "Show fields"},
+        {"btngameline", {108, 428, 100, 25}, "Gameline"},
+        {"btnset", {214, 428, 100, 25}, "Settings"},
+        {"btnwinlist", {320, 428, 100, 25}, "Winlist"},
+        {"btnabout", {426, 428, 100, 25}, "About"},
+        {"btnExit", {532, 428, 100, 25}, "Exit"},
+        {"btnStartg", {529, 370, 97, 25}, "Start game"},
+        {"btnpause", {530, 330, 97, 25}, "Pause game"},
+    };
+    for (const auto& b : buttons) {
+        EXPECT_EQ(t.control<QPushButton>(b.name)->geometry(), b.place) << b.name;
+        EXPECT_EQ(t.control<QPushButton>(b.name)->text(), b.text);
+    }
+    // The theme of a first start: sounds loaded, picture on the fields.
+    EXPECT_EQ(t.window->sound_device().size(), sound_names.size());
+    EXPECT_EQ(t.control<QLineEdit>("Edittheme")->text(), t.dir.filePath("default.zth"));
+    EXPECT_EQ(t.game_window().pictures().field(Side::player).pixel(100, 100), 0x1e285au);
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
+}
+
+TEST(Views, EachButtonShowsItsViewAndWinlistTwiceAnimatesOnce) {
+    ProgramTable t;
+    t.click("btngameline");
+    EXPECT_EQ(t.window->main_view(), MainView::gameline);
+    EXPECT_TRUE(t.control<QWidget>("redparty")->isVisible());
+    EXPECT_TRUE(t.control<QWidget>("btnStartg")->isVisible());
+    EXPECT_TRUE(t.control<QWidget>("btnpause")->isVisible());
+    EXPECT_FALSE(t.control<QWidget>("panellogo")->isVisible());
+    EXPECT_FALSE(t.control<QWidget>("labemail")->isVisible());
+
+    t.click("btnset");
+    EXPECT_TRUE(t.control<QWidget>("grupkeys")->isVisible());
+    EXPECT_TRUE(t.control<QWidget>("setGrup")->isVisible());
+    EXPECT_FALSE(t.control<QWidget>("redparty")->isVisible());
+    EXPECT_EQ(t.control<QWidget>("grupkeys")->pos(), QPoint(169, 4));
+    EXPECT_EQ(t.control<QWidget>("setGrup")->pos(), QPoint(149, 229));
+
+    t.click("btnwinlist");
+    auto* winlist = t.control<WinlistGroup>("Grpwinl");
+    EXPECT_TRUE(winlist->isVisible());
+    EXPECT_EQ(winlist->pos(), QPoint(120, 19));
+    EXPECT_TRUE(winlist->animating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !winlist->animating(); }, 5000));
+    t.click("btnwinlist");
+    EXPECT_FALSE(winlist->animating());
+
+    t.click("btnabout");
+    EXPECT_TRUE(t.control<QWidget>("panellogo")->isVisible());
+    EXPECT_FALSE(winlist->isVisible());
+    t.click("btnabout");  // again: shown again, nothing hidden
+    EXPECT_TRUE(t.control<QWidget>("labver")->isVisible());
+}
+
+TEST(StartAndStop, StopAtOnceWritesTwoRedLinesAndLeavesTheWinlist) {
+    ProgramTable t;
+    t.set_nickname("Ann");
+    EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
+    const Winlist before = t.window->winlist();
+    t.click("btngameline");
+    t.click("btnStartg");
+    EXPECT_TRUE(t.game_window().isVisible());
+    EXPECT_EQ(t.state().game_running, 1);
+    EXPECT_EQ(t.control<QPushButton>("btnStartg")->text(), "Stop game");
+    EXPECT_TRUE(t.control<QWidget>("btnpause")->isEnabled());
+    EXPECT_EQ(t.game_window().findChild<QLabel*>("pllab")->text(), "Ann");
+
+    t.click("btnStartg");
+    EXPECT_EQ(t.gameline(), "* The game has started *\n* The game has ended *\n");
+    EXPECT_EQ(t.line_colour(0), QColor(255, 0, 0));
+    EXPECT_EQ(t.line_colour(1), QColor(255, 0, 0));
+    EXPECT_EQ(t.control<QPushButton>("btnStartg")->text(), "Start game");
+    EXPECT_FALSE(t.control<QWidget>("btnpause")->isEnabled());
+    EXPECT_TRUE(t.game_window().isVisible());
+    EXPECT_FALSE(t.game_window().timer1().enabled());
+    EXPECT_FALSE(t.game_window().timer2().enabled());
+    EXPECT_EQ(t.state().game_running, 0);
+    for (int i = 1; i <= winlist_size; ++i) EXPECT_EQ(t.window->winlist().at(i), before.at(i));
+}
+
+TEST(StartAndStop, PauseThenStopLiftsThePause) {
+    ProgramTable t;
+    t.set_nickname("Ann");
+    t.click("btngameline");
+    t.click("btnStartg");
+    t.click("btnpause");
+    EXPECT_EQ(t.control<QPushButton>("btnpause")->text(), "Unpause game");
+    EXPECT_TRUE(t.game_window().findChild<QLabel*>("pauselab")->isVisible());
+    EXPECT_EQ(t.state().game_paused, 1);
+    t.click("btnStartg");
+    EXPECT_FALSE(t.game_window().findChild<QLabel*>("pauselab")->isVisible());
+    EXPECT_EQ(t.control<QPushButton>("btnpause")->text(), "Pause game");
+    EXPECT_FALSE(t.control<QWidget>("btnpause")->isEnabled());
+    EXPECT_EQ(t.state().game_paused, 0);
+    // The pause key does nothing until the next start.
+    t.game_window().game().state().player().piece_in_play = 1;
+    QTest::keyClick(&t.game_window(), Qt::Key_P);
+    EXPECT_EQ(t.state().game_paused, 0);
+}
+
+TEST(HandOver, AGameThatEndsByItselfWritesTheResult) {
+    ProgramTable t;
+    t.set_nickname("Ann");
+    t.click("btngameline");
+    t.click("btnStartg");
+    // The computer's next piece cannot enter: the player wins with an empty field.
+    testing::set_field(t.state().computer(), std::vector<std::string>(22, "#.##########"));
+    t.game_window().game().Timer1Timer();
+    EXPECT_FALSE(t.game_window().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.state().game_ended == 0; }, 2000));
+    EXPECT_EQ(t.gameline(),
+              "* The game has started *\n"
+              "* The game has ended *\n"
+              "* Player Ann won! *\n"
+              "Player Ann gets 4 points, total=4, rank=1\n"
+              "Total games won:Ann 1, Computer 0\n"
+              "Today games won:Ann 1, Computer 0\n");
+    EXPECT_EQ(t.line_colour(1), QColor(255, 0, 0));
+    for (int line = 2; line <= 5; ++line) EXPECT_EQ(t.line_colour(line), QColor(0, 128, 0));
+    EXPECT_EQ(t.control<QPushButton>("btnStartg")->text(), "Start game");
+    EXPECT_FALSE(t.control<QWidget>("btnpause")->isEnabled());
+    EXPECT_EQ(t.window->winlist().at(1).points, 4);
+}
+
+TEST(HandOver, AResultStillPendingAtStartIsRecordedFirst) {
+    ProgramTable t;
+    t.set_nickname("Ann");
+    t.click("btngameline");
+    t.click("btnStartg");
+    t.state().computer().topped_out = 1;
+    t.state().game_running = 0;
+    t.state().game_ended = 1;  // as if the game ended while this window stayed active
+    t.window->btnStartgClick();
+    EXPECT_EQ(t.state().game_ended, 0);
+    EXPECT_EQ(t.window->winlist().at(1).totalg, 1);
+    EXPECT_EQ(t.state().game_running, 1);
+    EXPECT_TRUE(t.gameline().endsWith("* The game has started *"));
+}
+
+TEST(Settings, AreWrittenAtCloseAndComeBack) {
+    ProgramTable t;
+    t.set_nickname("Ann");
+    t.control<QWidget>("chkqfall")->setProperty("checked", true);
+    t.window->close();
+    platform::IniFile ini(t.dir.filePath("kubrano.ini"));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.value(u"Main", u"Nickname"), "Ann");
+    EXPECT_EQ(ini.value(u"Main", u"Winlist"), "Ann;Computer;;;;;;;;;");
+    EXPECT_EQ(ini.value(u"Misc", u"qfall"), "on");
+    EXPECT_EQ(ini.value(u"Keys", u"3"), "Space");
+
+    t.make_window();
+    EXPECT_EQ(t.control<QLineEdit>("Editmid")->text(), "");
+    EXPECT_TRUE(t.window->no_block_delay());
+    EXPECT_EQ(t.window->entry_name(Side::player), "Ann");
+    EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
+}
+
+TEST(Escape, ClosesOnlyWhenTheWindowItselfHasTheFocus) {
+    ProgramTable t;
+    t.control<QPushButton>("btnabout")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(t.window->isVisible());
+    t.window->setFocus();
+    QTest::keyClick(t.window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(t.window->isVisible());
+    EXPECT_TRUE(QFile::exists(t.dir.filePath("kubrano.ini")));
+}
+
+TEST(MidiPath, AbsoluteOrDriveNamesStayAndBareNamesLieInTheStartFolder) {
+    EXPECT_EQ(midi_path("/music/tune.mid", "/home/ann"), "/music/tune.mid");
+    EXPECT_EQ(midi_path("C:\\music\\tune.mid", "/home/ann"), "C:\\music\\tune.mid");
+    EXPECT_EQ(midi_path("tune.mid", "/home/ann"), "/home/ann/tune.mid");
+    EXPECT_EQ(midi_path("music\\tune.mid", "/home/ann"), "/home/ann/music/tune.mid");
+}
+
+TEST(Themes, ReadingFollowsTheFileAndLaterThemesOverrideByName) {
+    ProgramTable t({}, false);
+    QDir folder(t.dir.path());
+    folder.mkpath("elsewhere/sfx");
+    write_wave(t.dir.filePath("elsewhere/sfx/start.wav"));
+    write_wave(t.dir.filePath("elsewhere/sfx/won.wav"));
+    write_picture(t.dir.filePath("elsewhere/pic.bmp"));
+    // Capital names, backslashes, a relative folder, a missing file that is skipped silently.
+    write_text(t.dir.filePath("elsewhere/first.zth"),
+               "[GRAPHICS]\nBitmaps_File=pic.bmp\n[sounds]\nGAME_START=sfx\\start.wav\n"
+               "you_won=sfx/won.wav\nyou_lost=sfx/missing.wav\n[Music]\nmidifile=tune.mid\n");
+    const Theme first = read_theme_file(t.dir.filePath("elsewhere/first.zth"), t.dir.path());
+    EXPECT_EQ(first.tile_sheet_file, t.dir.filePath("elsewhere/pic.bmp"));
+    ASSERT_EQ(first.sounds.size(), 2u);
+    EXPECT_EQ(first.sounds[0].name, "you_won");  // in the order of the sound names
+    EXPECT_EQ(first.sounds[1].name, "game_start");
+    // A theme kept elsewhere names its music beside it, whatever the start folder.
+    EXPECT_EQ(first.midi_field, t.dir.filePath("elsewhere/tune.mid"));
+    EXPECT_TRUE(first.problems.isEmpty());
+
+    t.chosen_file = t.dir.filePath("elsewhere/first.zth");
+    t.window->loadtheme();
+    EXPECT_EQ(t.control<QLineEdit>("Edittheme")->text(), t.chosen_file);
+    EXPECT_TRUE(t.window->sound_device().contains("you_won"));
+
+    // A second theme without "you_won" and with an empty midifile.
+    write_wave(t.dir.filePath("start2.wav"));
+    write_text(t.dir.filePath("second.zth"),
+               "[Sounds]\ngame_start=start2.wav\n[Music]\nmidifile=\n");
+    t.chosen_file = t.dir.filePath("second.zth");
+    t.window->loadtheme();
+    EXPECT_EQ(t.window->sound_device().size(), 3u);
+    EXPECT_TRUE(t.window->sound_device().contains("you_won"));
+    EXPECT_EQ(t.control<QLineEdit>("Editmid")->text(), "");
+    EXPECT_FALSE(t.window->music_chosen());
+    // The picture of the first theme stays: the second names none.
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
+}
+
+TEST(Themes, AThemeInTheStartFolderKeepsItsMidiNameAsWritten) {
+    ProgramTable t;
+    write_text(t.dir.filePath("music.zth"), "[Music]\nmidifile=songs\\tune.mid\n");
+    const Theme theme = read_theme_file(t.dir.filePath("music.zth"), t.dir.path());
+    EXPECT_EQ(theme.midi_field, "songs/tune.mid");
+    EXPECT_EQ(midi_path(theme.midi_field, t.dir.path()), t.dir.filePath("songs/tune.mid"));
+}
+
+TEST(Themes, AMissingThemeEmptiesTheMusicAndNamesNoPicture) {
+    ProgramTable t;
+    const Theme theme = read_theme_file(t.dir.filePath("nowhere.zth"), t.dir.path());
+    EXPECT_TRUE(theme.midi_field.isEmpty());
+    EXPECT_TRUE(theme.tile_sheet_file.isEmpty());
+    EXPECT_TRUE(theme.sounds.empty());
+}
+
+TEST(Sounds, OnlyWhenTickedAndOnlyWhatTheThemeHas) {
+    ProgramTable t({}, false);
+    write_wave(t.dir.filePath("start.wav"));
+    write_text(t.dir.filePath("only_start.zth"), "[Sounds]\ngame_start=start.wav\n");
+    t.chosen_file = t.dir.filePath("only_start.zth");
+    t.window->loadtheme();
+    t.set_nickname("Ann");
+    t.click("btngameline");
+    t.click("btnStartg");
+    EXPECT_EQ(t.window->sound_device().sounding(), std::vector<std::string>{"game_start"});
+    t.window->play_sound("you_won");  // the theme has none: silence
+    EXPECT_EQ(t.window->sound_device().sounding(), std::vector<std::string>{"game_start"});
+    t.click("btnStartg");
+
+    t.control<QWidget>("chksnd")->setProperty("checked", false);
+    t.window->play_sound("game_start");
+    EXPECT_EQ(t.window->sound_device().sounding().size(), 1u);  // still only the first one
+}
+
+TEST(Music, AMidiFileThatCannotBeOpenedIsReportedAndTheGameStartsWithoutIt) {
+    ProgramTable t;
+    write_text(t.dir.filePath("broken.mid"), "not a tune at all");
+    t.control<QLineEdit>("Editmid")->setText("broken.mid");
+    t.set_nickname("Ann");
+    t.click("btngameline");
+    t.click("btnStartg");
+    ASSERT_EQ(t.messages.size(), 1);
+    EXPECT_EQ(t.state().game_running, 1);
+    EXPECT_FALSE(t.window->music_player().playing());
+}
+
+}  // namespace
+}  // namespace kubrano::frontend
