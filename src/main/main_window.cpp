@@ -550,6 +550,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == labemail_) {
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
             set_label_colour(labemail_, link_hover_colour);
+            // A label passes moves on to the window, whose free area would turn it blue again.
+            return true;
         } else if (event->type() == QEvent::MouseButtonRelease) {
             labemailClick();
         }

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "main/theme.h"
 #include "main/winlist_view.h"
 #include "platform/ini_file.h"
+#include "platform/midi_bytes.h"
 #include "support/fields.h"
 
 namespace kubrano::frontend {
@@ -415,6 +417,60 @@ TEST(Music, AMidiFileThatCannotBeOpenedIsReportedAndTheGameStartsWithoutIt) {
     ASSERT_EQ(t.messages.size(), 1);
     EXPECT_EQ(t.state().game_running, 1);
     EXPECT_FALSE(t.window->music_player().playing());
+}
+
+// One quarter note at 300 bpm: a tune of 200 ms.
+void write_short_tune(const QString& file) {
+    using namespace kubrano::test;
+    const Bytes tune =
+        midi_file({midi_header(0, 1, 480),
+                   midi_track({tempo(0, 200'000), event(0, {0xC0, 0}), event(0, {0x90, 72, 90}),
+                               event(480, {0x80, 72, 0}), end_of_track(0)})});
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(tune.data()), static_cast<qint64>(tune.size()));
+}
+
+TEST(Music, TheTuneRepeatsWhileTheGameRunsAndFallsSilentWhenItStops) {
+    ProgramTable t;
+    write_short_tune(t.dir.filePath("tune.mid"));
+    t.control<QLineEdit>("Editmid")->setText("tune.mid");  // a bare name lies in the start folder
+    t.set_nickname("Ann");
+    t.click("btngameline");
+    t.click("btnStartg");
+    platform::MusicPlayer& music = t.window->music_player();
+    EXPECT_EQ(QString::fromStdString(music.file_name()), t.dir.filePath("tune.mid"));
+    EXPECT_TRUE(music.playing());
+    // Several passes of the 200 ms tune later it still plays: each end started it again.
+    QTest::qWait(700);
+    EXPECT_TRUE(music.playing());
+    t.click("btnStartg");
+    EXPECT_FALSE(music.playing());
+
+    // Paused, the tune plays to its end and then stays silent.
+    t.click("btnStartg");
+    EXPECT_TRUE(music.playing());
+    t.click("btnpause");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !music.playing(); }, 2000));
+    QTest::qWait(300);
+    EXPECT_FALSE(music.playing());
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
+}
+
+TEST(About, TheContactLinkTurnsRedUnderTheMouseAndBlueBesideIt) {
+    ProgramTable t;
+    auto* link = t.control<QLabel>("labemail");
+    EXPECT_EQ(link->text(), contact_address);
+    // Plain move events, as the pointer makes them without a button down.
+    const auto move_over = [](QWidget* widget, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    move_over(link, {5, 5});
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    move_over(t.window.get(), {600, 50});
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 }  // namespace
