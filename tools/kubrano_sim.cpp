@@ -1,5 +1,9 @@
-// kubrano-sim: asks the computer opponent what it would do on a given field.
+// kubrano-sim: asks the computer opponent what it would do on a given field, shows what one lock
+// does, and plays whole games headless.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,5 +12,6 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return kubrano::tools::run_kubrano_sim(args, std::cin, std::cout, std::cerr);
+    const bool err_is_terminal = isatty(fileno(stderr)) == 1;
+    return kubrano::tools::run_kubrano_sim(args, std::cin, std::cout, std::cerr, err_is_terminal);
 }

@@ -1,25 +1,29 @@
 #include "sim_command_line.h"
 
-#include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include "computer/computer_plan.h"
 #include "computer/placement_search.h"
+#include "lock_query.h"
 #include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
 #include "rules/silent_output.h"
+#include "simulator.h"
 
 namespace kubrano::tools {
 
 namespace {
 
-constexpr std::string_view usage = "usage: kubrano-sim plan --piece P [--next N] FIELD";
+constexpr std::string_view usage =
+    "usage: kubrano-sim plan --piece P [--next N] FIELD\n"
+    "       kubrano-sim lock --side player|computer --at P,C,R [--other P,C,R] [--seed S] "
+    "PLAYER_FIELD COMPUTER_FIELD\n"
+    "       kubrano-sim games --count N [--seed S] [--swiftfall] [--check]";
+
+// ---- plan ----
 
 // The search speaks only when it finds nothing; that message goes to standard error. Nothing is
 // drawn, played or logged.
@@ -38,90 +42,25 @@ struct PlanRequest {
     std::string field;  // a path, or "-" for standard input
 };
 
-// A failure of the command line, named for the user.
-struct Problem {
-    std::string text;
-};
-
-std::optional<int> parse_int(std::string_view s) {
-    int value = 0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    if (s.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
-    return value;
-}
-
-std::optional<Problem> parse_in_range(std::string_view option, std::string_view text, int lo,
-                                      int hi, int& value) {
-    const std::optional<int> v = parse_int(text);
-    if (!v) {
-        return Problem{std::string(option) + " needs a number, got '" + std::string(text) + "'"};
-    }
-    if (*v < lo || *v > hi) {
-        return Problem{std::string(option) + " " + std::string(text) + " is out of range " +
-                       std::to_string(lo) + ".." + std::to_string(hi)};
-    }
-    value = *v;
-    return std::nullopt;
-}
-
-// Options after "plan": --piece P and --next N (also as --piece=P), and one FIELD.
 std::optional<Problem> parse_plan(const std::vector<std::string>& args, PlanRequest& request) {
-    bool have_piece = false;
-    bool have_field = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::string_view value;
-        std::string_view name = arg;
-        if (arg.rfind("--", 0) == 0) {
-            const auto eq = arg.find('=');
-            if (eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                value = arg.substr(eq + 1);
-            } else if (arg == "--piece" || arg == "--next") {
-                if (i + 1 >= args.size()) return Problem{std::string(arg) + " needs a value"};
-                value = args[++i];
-            }
-            if (name == "--piece") {
-                if (auto p =
-                        parse_in_range(name, value, 0, rules::orientation_count - 1, request.piece))
-                    return p;
-                have_piece = true;
-            } else if (name == "--next") {
-                if (auto p = parse_in_range(name, value, 0, rules::drawable_orientations - 1,
-                                            request.next_piece))
-                    return p;
-            } else {
-                return Problem{"unknown option '" + std::string(arg) + "'"};
-            }
-        } else if (arg != "-" && arg.size() > 1 && arg[0] == '-') {
-            return Problem{"unknown option '" + std::string(arg) + "'"};
-        } else {
-            if (have_field) return Problem{"more than one FIELD given: '" + std::string(arg) + "'"};
-            request.field = std::string(arg);
-            have_field = true;
-        }
+    ParsedOptions parsed;
+    if (auto problem = parse_options(args, {"--piece", "--next"}, {}, parsed)) return problem;
+    std::int64_t value = 0;
+    const std::string* piece = parsed.value("--piece");
+    if (!piece) return Problem{"missing --piece"};
+    if (auto p = parse_in_range("--piece", *piece, 0, rules::orientation_count - 1, value))
+        return p;
+    request.piece = static_cast<int>(value);
+    if (const std::string* next = parsed.value("--next")) {
+        if (auto p = parse_in_range("--next", *next, 0, rules::drawable_orientations - 1, value))
+            return p;
+        request.next_piece = static_cast<int>(value);
     }
-    if (!have_piece) return Problem{"missing --piece"};
-    if (!have_field) return Problem{"missing FIELD (a file, or - for standard input)"};
-    return std::nullopt;
-}
-
-std::optional<Problem> read_field(const std::string& path, std::istream& in, std::string& text) {
-    std::ostringstream buffer;
-    if (path == "-") {
-        buffer << in.rdbuf();
-        text = buffer.str();
-        return std::nullopt;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return Problem{"cannot read field file '" + path + "': it is a directory"};
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Problem{"cannot read field file '" + path + "'"};
-    buffer << file.rdbuf();
-    if (file.bad()) return Problem{"cannot read field file '" + path + "'"};
-    text = buffer.str();
+    if (parsed.positionals.empty())
+        return Problem{"missing FIELD (a file, or - for standard input)"};
+    if (parsed.positionals.size() > 1)
+        return Problem{"more than one FIELD given: '" + parsed.positionals[1] + "'"};
+    request.field = parsed.positionals[0];
     return std::nullopt;
 }
 
@@ -141,24 +80,18 @@ computer::computer_plan plan_entered_piece(rules::GameState& state, const PlanRe
     return plan;
 }
 
-int fail(std::ostream& err, const Problem& problem) {
-    err << "kubrano-sim: " << problem.text << '\n';
-    return exit_bad_input;
-}
-
 int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err) {
     PlanRequest request;
-    if (auto problem = parse_plan(args, request)) return fail(err, *problem);
+    if (auto problem = parse_plan(args, request)) return report_problem(err, *problem);
     std::string text;
-    if (auto problem = read_field(request.field, in, text)) return fail(err, *problem);
+    if (auto problem = read_field_file(request.field, in, text))
+        return report_problem(err, *problem);
 
     rules::GameState state;
     std::string error;
     if (!rules::read_field_text(text, state.computer(), error))
-        return fail(err,
-                    Problem{(request.field == "-" ? std::string("standard input") : request.field) +
-                            ": " + error});
+        return report_problem(err, Problem{field_source_name(request.field) + ": " + error});
 
     MessageOutput output(err);
     const computer::computer_plan plan = plan_entered_piece(state, request, output);
@@ -168,17 +101,69 @@ int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostrea
     return exit_success;
 }
 
+// ---- games ----
+
+std::optional<Problem> parse_games(const std::vector<std::string>& args,
+                                   SimulationOptions& options) {
+    ParsedOptions parsed;
+    if (auto problem =
+            parse_options(args, {"--count", "--seed"}, {"--swiftfall", "--check"}, parsed))
+        return problem;
+    if (!parsed.positionals.empty())
+        return Problem{"unexpected argument '" + parsed.positionals[0] + "'"};
+    std::int64_t value = 0;
+    const std::string* count = parsed.value("--count");
+    if (!count) return Problem{"missing --count N"};
+    if (auto p = parse_in_range("--count", *count, 1, INT64_MAX, value)) return p;
+    options.count = static_cast<std::uint64_t>(value);
+    if (const std::string* seed = parsed.value("--seed")) {
+        if (auto p = parse_in_range("--seed", *seed, 0, UINT32_MAX, value)) return p;
+        options.seed = static_cast<std::uint32_t>(value);
+    }
+    options.swiftfall = parsed.switches.count("--swiftfall") != 0;
+    options.check = parsed.switches.count("--check") != 0;
+    return std::nullopt;
+}
+
+// One line, rewritten in place, at most a hundred times per run.
+ProgressFn progress_line(std::ostream& err) {
+    return [&err](std::uint64_t done, std::uint64_t count) {
+        const std::uint64_t step = count / 100 + 1;
+        if (done % step != 0 && done != count) return;
+        err << "\rkubrano-sim: game " << done << " of " << count;
+        if (done == count) err << "\r\033[K";
+        err.flush();
+    };
+}
+
+int run_games_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      bool err_is_terminal) {
+    SimulationOptions options;
+    if (auto problem = parse_games(args, options)) return report_problem(err, *problem);
+    const SimulationSummary summary =
+        run_games(options, out, err_is_terminal ? progress_line(err) : ProgressFn{});
+    if (summary.computer_no_move || summary.player_no_move)
+        err << "kubrano-sim: \"" << computer::no_move_message << "\" came "
+            << summary.computer_no_move << " times for the computer and " << summary.player_no_move
+            << " times for the player\n";
+    out << format_summary(summary) << '\n';
+    return exit_success;
+}
+
 }  // namespace
 
 int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                    std::ostream& err) {
-    if (args.empty()) return fail(err, Problem{"missing subcommand (" + std::string(usage) + ")"});
+                    std::ostream& err, bool err_is_terminal) {
+    if (args.empty())
+        return report_problem(err, Problem{"missing subcommand (plan, lock or games)"});
     if (args[0] == "--help" || args[0] == "-h") {
         out << usage << '\n';
         return exit_success;
     }
-    if (args[0] != "plan") return fail(err, Problem{"unknown subcommand '" + args[0] + "'"});
-    return run_plan(args, in, out, err);
+    if (args[0] == "plan") return run_plan(args, in, out, err);
+    if (args[0] == "lock") return run_lock(args, in, out, err);
+    if (args[0] == "games") return run_games_command(args, out, err, err_is_terminal);
+    return report_problem(err, Problem{"unknown subcommand '" + args[0] + "'"});
 }
 
 }  // namespace kubrano::tools

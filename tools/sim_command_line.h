@@ -3,22 +3,27 @@
 // own streams.
 //
 //   kubrano-sim plan --piece P [--next N] FIELD
+//   kubrano-sim lock --side player|computer --at P,C,R [--other P,C,R] [--seed S]
+//                    PLAYER_FIELD COMPUTER_FIELD
+//   kubrano-sim games --count N [--seed S] [--swiftfall] [--check]
 //
-// asks the computer opponent where it would put a piece that has just entered the field FIELD
-// (a file, or "-" for standard input: 22 lines of 12 characters, '.' empty, '#' or 'X' occupied)
-// and prints "rank=R column=C orientation=O rotations=K".
+// plan asks the computer opponent where it would put a piece that has just entered the field
+// FIELD (a file, or "-" for standard input: 22 lines of 12 characters, '.' empty, '#' or 'X'
+// occupied) and prints "rank=R column=C orientation=O rotations=K". lock shows what one lock does
+// to both fields (lock_query.h). games plays whole games headless and prints a summary
+// (simulator.h).
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "command_line_options.h"
+
 namespace kubrano::tools {
 
-inline constexpr int exit_success = 0;
-inline constexpr int exit_bad_input = 2;
-
 // args without the program name. Returns the exit status; malformed input gets one line on err.
+// With err_is_terminal, long runs show their progress on err.
 int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, bool err_is_terminal = false);
 
 }  // namespace kubrano::tools

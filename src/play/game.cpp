@@ -168,11 +168,7 @@ void Game::FormKeyDown(KeyCode key) {
     if (!(s.game_running || s.game_paused) || !s.player().piece_in_play) return;
     if (s.game_paused && key != keys[KeySlot::pause]) return;
 
-    // A key bound to several actions acts only for the first of them in this order.
-    static constexpr KeySlot order[] = {
-        KeySlot::rotate_left, KeySlot::rotate_right, KeySlot::drop,  KeySlot::move_right,
-        KeySlot::move_left,   KeySlot::speed_up,     KeySlot::pause, KeySlot::no_action};
-    for (KeySlot slot : order) {
+    for (KeySlot slot : key_slot_order) {
         if (keys[slot] != key) continue;
         switch (slot) {
             case KeySlot::rotate_left:
@@ -315,6 +311,7 @@ void Game::spawn_player_piece() {
     }
     // The blocked piece is still shown, under the settled cells it overlaps.
     p.piece_in_play = 1;
+    ++player_entries_;
     show(Side::player);
 }
 

@@ -84,6 +84,9 @@ class Game {
 
     void player_step();
     void spawn_player_piece();
+    // How many pieces have entered the player's field since the window was created: lets an
+    // observer that looks only between events tell a new piece from the one it saw before.
+    std::uint64_t player_entries() const { return player_entries_; }
 
     // The main window's side of the flow.
     void request_new_game() { state_.new_game_requested = 1; }
@@ -113,6 +116,7 @@ class Game {
     rules::RulesContext ctx_;
     rules::GameState state_;
     computer::computer_plan plan_;
+    std::uint64_t player_entries_ = 0;
 };
 
 std::string level_text(int level);

@@ -31,4 +31,22 @@ struct KeyBindings {
     friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
 };
 
+// The order in which a pressed key is compared with the slots: a key bound to several slots acts
+// only for the first of them.
+inline constexpr std::array<KeySlot, key_slot_count> key_slot_order = {
+    KeySlot::rotate_left, KeySlot::rotate_right, KeySlot::drop,  KeySlot::move_right,
+    KeySlot::move_left,   KeySlot::speed_up,     KeySlot::pause, KeySlot::no_action};
+
+// The code that makes the game act for `slot`: 0 when the slot has no key, or when its key
+// belongs to a slot that is compared first.
+inline KeyCode acting_code(const KeyBindings& keys, KeySlot slot) {
+    const KeyCode code = keys[slot];
+    if (code == 0) return 0;
+    for (KeySlot earlier : key_slot_order) {
+        if (earlier == slot) break;
+        if (keys[earlier] == code) return 0;
+    }
+    return code;
+}
+
 }  // namespace kubrano::play

@@ -10,27 +10,10 @@ void grid::clear() {
     for (int c = 0; c < grid_cols; ++c) cells_[index(c, floor_row)] = 1;
 }
 
-int grid::count_row(int r) const {
-    if (r < 0 || r >= grid_rows) return 0;
-    int n = 0;
-    for (int c = 0; c < field_cols; ++c) n += cells_[index(c, r)];
-    return n;
-}
-
 void side_rec::reset_field() {
     cells.clear();
     col_top.fill(floor_row);
     stack_top = floor_row;
-}
-
-std::uint8_t collides(const grid& g, int col, int row, int p) {
-    const piece_shape& s = shape(p);
-    for (int i = 1; i <= s.width; ++i) {
-        for (int j = s.height; j >= 1; --j) {
-            if (s.mask(i, j) && g.at(col + i - 1, row + j - 1)) return 1;
-        }
-    }
-    return 0;
 }
 
 void rescan_col_top(side_rec& side, int from_row) {

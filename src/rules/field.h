@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "piece_catalogue.h"
+
 namespace kubrano::rules {
 
 inline constexpr int field_cols = 12;  // playable columns 0..11
@@ -37,7 +39,13 @@ class grid {
     }
     // Empty playable area with the wall and the floor set.
     void clear();
-    int count_row(int r) const;  // occupied cells of row r in columns 0..11
+    // Occupied cells of row r in columns 0..11.
+    int count_row(int r) const {
+        if (r < 0 || r >= grid_rows) return 0;
+        int n = 0;
+        for (int c = 0; c < field_cols; ++c) n += cells_[index(c, r)];
+        return n;
+    }
     bool row_full(int r) const { return count_row(r) == field_cols; }
 
     const std::array<std::uint8_t, grid_cols * grid_rows>& bytes() const { return cells_; }
@@ -71,8 +79,12 @@ struct side_rec {
 };
 
 // 1 when piece p with its box's top-left corner at (col, row) has a cell on an occupied cell of
-// the grid or outside it; 0 when it fits.
-std::uint8_t collides(const grid& g, int col, int row, int p);
+// the grid or outside it; 0 when it fits. Inline: the search asks it thousands of times a piece.
+inline std::uint8_t collides(const grid& g, int col, int row, int p) {
+    for (const auto& [c, r] : shape(p).blocks)
+        if (g.at(col + c, row + r)) return 1;
+    return 0;
+}
 inline std::uint8_t collides(const side_rec& side, int col, int row, int p) {
     return collides(side.cells, col, row, p);
 }

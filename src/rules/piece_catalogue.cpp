@@ -28,14 +28,30 @@ constexpr std::array<std::uint8_t, 16> cells_of(std::string_view picture) {
 
 constexpr piece_shape make(std::string_view picture, int w, int h, int tile, int low, int fill,
                            int left, int right) {
-    return piece_shape{cells_of(picture),
-                       static_cast<std::uint8_t>(w),
-                       static_cast<std::uint8_t>(h),
-                       static_cast<std::uint8_t>(tile),
-                       static_cast<std::uint8_t>(low),
-                       static_cast<std::uint8_t>(fill),
-                       static_cast<std::uint8_t>(left),
-                       static_cast<std::uint8_t>(right)};
+    piece_shape s{cells_of(picture),
+                  static_cast<std::uint8_t>(w),
+                  static_cast<std::uint8_t>(h),
+                  static_cast<std::uint8_t>(tile),
+                  static_cast<std::uint8_t>(low),
+                  static_cast<std::uint8_t>(fill),
+                  static_cast<std::uint8_t>(left),
+                  static_cast<std::uint8_t>(right),
+                  {},
+                  {},
+                  {}};
+    std::size_t n = 0;
+    for (int c = 1; c <= 4; ++c) {
+        for (int r = 1; r <= 4; ++r) {
+            if (!s.mask(c, r)) continue;
+            const auto i = static_cast<std::size_t>(c - 1);
+            if (!s.highest[i]) s.highest[i] = static_cast<std::uint8_t>(r);
+            s.lowest[i] = static_cast<std::uint8_t>(r);
+            if (n < s.blocks.size())
+                s.blocks[n++] = {static_cast<std::uint8_t>(c - 1),
+                                 static_cast<std::uint8_t>(r - 1)};
+        }
+    }
+    return s;
 }
 
 }  // namespace
@@ -62,23 +78,6 @@ const std::array<piece_shape, orientation_count> piece_shapes = {{
     make("X/X/X/X", 1, 4, 1, 0, 4, 18, 18),   // 17 I
     make("XXXX", 4, 1, 1, 0, 1, 17, 17),      // 18 I
 }};
-
-const piece_shape& shape(int p) {
-    assert(p >= 0 && p < orientation_count);
-    return piece_shapes[static_cast<std::size_t>(std::clamp(p, 0, orientation_count - 1))];
-}
-
-int lowest_cell_row(int p, int c) {
-    for (int r = 4; r >= 1; --r)
-        if (mask(p, c, r)) return r;
-    return 0;
-}
-
-int highest_cell_row(int p, int c) {
-    for (int r = 1; r <= 4; ++r)
-        if (mask(p, c, r)) return r;
-    return 0;
-}
 
 std::uint8_t draw_orientation(RandomSource& random, TimeOfDaySource& clock) {
     random.reseed(clock.milliseconds_of_day());

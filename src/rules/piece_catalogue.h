@@ -3,7 +3,9 @@
 // a new piece. A falling piece is never a list of cells: it is an orientation number and the
 // top-left corner of its 4 x 4 box, and its cells are read from this table when needed.
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 
 #include "chance.h"
@@ -29,6 +31,14 @@ struct piece_shape {
     std::uint8_t left;       // successor under a quarter turn counterclockwise
     std::uint8_t right;      // successor under a quarter turn clockwise
 
+    // Derived from `cells` when the table is built, for the fit test and the search, which ask
+    // them many thousand times per piece. Per box column c at index c-1: the box row of its
+    // bottom and top cell (from 1; 0 when the column is empty). And the four cells as
+    // (box column - 1, box row - 1).
+    std::array<std::uint8_t, 4> lowest;
+    std::array<std::uint8_t, 4> highest;
+    std::array<std::array<std::uint8_t, 2>, 4> blocks;
+
     // c and r from 1; cells outside the 4 x 4 box are empty.
     constexpr std::uint8_t mask(int c, int r) const {
         if (c < 1 || c > 4 || r < 1 || r > 4) return 0;
@@ -40,7 +50,10 @@ extern const std::array<piece_shape, orientation_count> piece_shapes;
 
 // Every lookup stays inside the catalogue whatever it is given: an orientation beyond 18 is a
 // programming error, caught by an assertion in debug builds and read as 18 otherwise.
-const piece_shape& shape(int p);
+inline const piece_shape& shape(int p) {
+    assert(p >= 0 && p < orientation_count);
+    return piece_shapes[static_cast<std::size_t>(std::clamp(p, 0, orientation_count - 1))];
+}
 
 inline std::uint8_t mask(int p, int c, int r) {
     return shape(p).mask(c, r);
@@ -69,8 +82,12 @@ inline std::uint8_t rotate_right(int p) {
 
 // Box row of the bottom (lowest) and top (highest) cell of box column c, both from 1; 0 when the
 // column holds no cell.
-int lowest_cell_row(int p, int c);
-int highest_cell_row(int p, int c);
+inline int lowest_cell_row(int p, int c) {
+    return c >= 1 && c <= 4 ? shape(p).lowest[static_cast<std::size_t>(c - 1)] : 0;
+}
+inline int highest_cell_row(int p, int c) {
+    return c >= 1 && c <= 4 ? shape(p).highest[static_cast<std::size_t>(c - 1)] : 0;
+}
 
 // Reseeds the generator from the time of day, then draws uniformly from 0..17.
 std::uint8_t draw_orientation(RandomSource& random, TimeOfDaySource& clock);

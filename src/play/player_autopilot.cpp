@@ -1,0 +1,151 @@
+#include "play/player_autopilot.h"
+
+#include "computer/placement_search.h"
+#include "rules/field.h"
+#include "rules/game_state.h"
+#include "rules/piece_catalogue.h"
+#include "rules/silent_output.h"
+
+namespace kubrano::play {
+
+namespace {
+
+// Turns of one direction that lead from `from` to `to`, or 0 when they never do.
+int turns_to(int from, int to, bool left) {
+    int p = from;
+    for (int n = 1; n <= 4; ++n) {
+        p = left ? rules::rotate_left(p) : rules::rotate_right(p);
+        if (p == to) return n;
+    }
+    return 0;
+}
+
+struct PieceSnapshot {
+    std::uint8_t piece, col, row, in_play;
+    friend bool operator==(const PieceSnapshot&, const PieceSnapshot&) = default;
+};
+
+PieceSnapshot snapshot(const rules::side_rec& p) {
+    return {p.piece, p.col, p.row, p.piece_in_play};
+}
+
+}  // namespace
+
+PlayerAutopilot::PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock)
+    : game_(game), keys_(keys), clock_(move_clock) {
+    clock_.set_interval(move_period_ms);
+    clock_.set_enabled(true);
+}
+
+void PlayerAutopilot::set_active(bool active) {
+    clock_.set_enabled(active);
+}
+
+void PlayerAutopilot::on_move_tick() {
+    const rules::GameState& s = game_.state();
+    const rules::side_rec& p = s.side(rules::Side::player);
+    if (!s.game_running || !p.piece_in_play) return;
+    if (game_.player_entries() != planned_entry_) {
+        planned_entry_ = game_.player_entries();
+        plan_entered_piece();
+        last_action_ = Action::none;
+        last_refused_ = false;
+    }
+
+    const Action action = choose_action();
+    KeyCode key = 0;
+    switch (action) {
+        case Action::turn:
+            key = turn_key();
+            break;
+        case Action::move:
+            key = move_key();
+            break;
+        case Action::drop:
+            key = drop_key();
+            break;
+        case Action::none:
+            break;
+    }
+    if (key == 0) return;
+    const PieceSnapshot before = snapshot(p);
+    game_.FormKeyDown(key);
+    last_action_ = action;
+    last_refused_ = snapshot(p) == before;
+}
+
+// The player's field, seen by the opponent's rules as if it were the computer's own.
+void PlayerAutopilot::plan_entered_piece() {
+    rules::GameState scratch;
+    rules::side_rec& side = scratch.computer();
+    side = game_.state().side(rules::Side::player);
+    rules::recompute_profile(side);
+    computer::reset_plan_for_entry(plan_);
+    plan_.plan_started = 1;
+    rules::SilentOutput quiet;
+    computer::plan_placement(scratch, plan_, quiet);
+    if (plan_.best_rank == computer::no_rank) ++no_move_found_;
+}
+
+// With no place found the piece goes unturned to the previous target column, as the computer's
+// does.
+bool PlayerAutopilot::need_turn() const {
+    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    return plan_.best_rank != computer::no_rank && p.piece != plan_.target_orientation &&
+           turn_key() != 0;
+}
+
+// A piece that turns wider into a place flush against the right wall first slides to the wall
+// and lets the turn's wall correction put it there.
+bool PlayerAutopilot::turn_at_wall() const {
+    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const int target_o = plan_.target_orientation;
+    return plan_.target_column + rules::width(target_o) == rules::field_cols &&
+           rules::width(p.piece) < rules::width(target_o) &&
+           p.col + rules::width(p.piece) < rules::field_cols;
+}
+
+PlayerAutopilot::Action PlayerAutopilot::choose_action() const {
+    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const int target_c = plan_.target_column;
+    const bool need_turn = this->need_turn();
+    const bool wall_first = need_turn && turn_at_wall();
+    const bool need_move = (p.col != target_c || wall_first) && move_key() != 0;
+    const bool turn_refused = last_action_ == Action::turn && last_refused_;
+    const bool move_refused = last_action_ == Action::move && last_refused_;
+
+    if (need_turn && !wall_first && !(turn_refused && need_move)) return Action::turn;
+    if (need_move && !(move_refused && need_turn)) return Action::move;
+    if (need_turn) return Action::turn;
+    if (need_move) return Action::move;
+    return Action::drop;
+}
+
+KeyCode PlayerAutopilot::turn_key() const {
+    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const int target = plan_.target_orientation;
+    const int left = turns_to(p.piece, target, true);
+    const int right = turns_to(p.piece, target, false);
+    const KeyCode left_key = left ? usable(KeySlot::rotate_left) : KeyCode{0};
+    const KeyCode right_key = right ? usable(KeySlot::rotate_right) : KeyCode{0};
+    if (left_key && (!right_key || left <= right)) return left_key;
+    return right_key;
+}
+
+KeyCode PlayerAutopilot::move_key() const {
+    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const bool right = plan_.target_column > p.col || (need_turn() && turn_at_wall());
+    return usable(right ? KeySlot::move_right : KeySlot::move_left);
+}
+
+// Without a drop key the piece is pushed down row by row.
+KeyCode PlayerAutopilot::drop_key() const {
+    if (const KeyCode k = usable(KeySlot::drop)) return k;
+    return usable(KeySlot::speed_up);
+}
+
+KeyCode PlayerAutopilot::usable(KeySlot slot) const {
+    return acting_code(keys_, slot);
+}
+
+}  // namespace kubrano::play

@@ -1,0 +1,70 @@
+#pragma once
+// Plays the player's side with the computer opponent's placement rules, through the player's own
+// keys: the simulator's player, and the demo that plays the real window's player side.
+//
+// When a new piece has entered the player's field, the autopilot plans it on a copy of the
+// player's field laid out as a computer side (with its profile recomputed). On every tick of its
+// move clock it then presses one bound key through Game::FormKeyDown: a turn (rotate left or
+// right, whichever reaches the target orientation sooner; near the right wall the player's wall
+// correction does the last step), a move toward the target column, and last the drop. It reads
+// the game's state to choose the key, and never writes it.
+
+#include <cstdint>
+
+#include "computer/computer_plan.h"
+#include "play/clock.h"
+#include "play/game.h"
+#include "play/key_bindings.h"
+
+namespace kubrano::play {
+
+class PlayerAutopilot {
+  public:
+    // One key press every 150 ms: a quick player's pace, and about ten presses (enough for any
+    // plan) before a piece falls two rows at the fastest level.
+    static constexpr int move_period_ms = 150;
+
+    // Sets the move clock's period and enables it; the owner routes the clock's ticks to
+    // on_move_tick(). `keys` are read at every press, so a changed binding takes effect at once.
+    PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock);
+    PlayerAutopilot(const PlayerAutopilot&) = delete;
+    PlayerAutopilot& operator=(const PlayerAutopilot&) = delete;
+
+    // Starts or stops the key presses (the clock is enabled or disabled).
+    void set_active(bool active);
+    bool active() const { return clock_.enabled(); }
+
+    // One tick of the move clock: plans a newly entered piece, then presses at most one key.
+    void on_move_tick();
+
+    // The plan for the player's current piece.
+    const computer::computer_plan& plan() const { return plan_; }
+    // How often the placement rules found no place for a player's piece ("error, no move found"
+    // on the computer's side); the piece then goes unturned to the previous piece's column.
+    std::uint64_t no_move_found() const { return no_move_found_; }
+
+  private:
+    enum class Action : std::uint8_t { none, turn, move, drop };
+
+    void plan_entered_piece();
+    bool need_turn() const;
+    bool turn_at_wall() const;
+    Action choose_action() const;
+    KeyCode turn_key() const;
+    KeyCode move_key() const;
+    KeyCode drop_key() const;
+    KeyCode usable(KeySlot slot) const;
+
+    Game& game_;
+    const KeyBindings& keys_;
+    Clock& clock_;
+    computer::computer_plan plan_;
+    std::uint64_t planned_entry_ = 0;
+    std::uint64_t no_move_found_ = 0;
+    // The previous press and whether it changed nothing, so that a refused turn gives way to a
+    // move and a refused move to a turn before either is tried again.
+    Action last_action_ = Action::none;
+    bool last_refused_ = false;
+};
+
+}  // namespace kubrano::play

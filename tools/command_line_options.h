@@ -1,0 +1,52 @@
+#pragma once
+// The pieces of kubrano-sim's command line that every subcommand shares: options with values,
+// switches, positional arguments, numbers in a range, and reading a field file.
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kubrano::tools {
+
+inline constexpr int exit_success = 0;
+inline constexpr int exit_bad_input = 2;
+
+// A failure of the command line, named for the user.
+struct Problem {
+    std::string text;
+};
+
+struct ParsedOptions {
+    std::map<std::string, std::string, std::less<>> values;  // "--name" -> value; the last wins
+    std::set<std::string, std::less<>> switches;             // "--name"
+    std::vector<std::string> positionals;                    // "-" is standard input
+
+    const std::string* value(std::string_view name) const;
+};
+
+// Parses args from index 1 (index 0 is the subcommand). Options with values are written
+// "--name value" or "--name=value"; a value may begin with '-'.
+std::optional<Problem> parse_options(const std::vector<std::string>& args,
+                                     const std::vector<std::string_view>& value_options,
+                                     const std::vector<std::string_view>& switch_options,
+                                     ParsedOptions& parsed);
+
+std::optional<Problem> parse_in_range(std::string_view option, std::string_view text,
+                                      std::int64_t lo, std::int64_t hi, std::int64_t& value);
+
+// Reads a field file, or standard input for "-".
+std::optional<Problem> read_field_file(const std::string& path, std::istream& in,
+                                       std::string& text);
+
+// Writes "kubrano-sim: <problem>" as one line and returns exit_bad_input.
+int report_problem(std::ostream& err, const Problem& problem);
+
+// The name of a field file in messages.
+std::string field_source_name(const std::string& path);
+
+}  // namespace kubrano::tools

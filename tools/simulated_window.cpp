@@ -1,0 +1,52 @@
+#include "simulated_window.h"
+
+namespace kubrano::tools {
+
+using rules::Side;
+
+// A computer lock ends by presenting the computer's field without a falling piece, and so does
+// an attack on it, which begins by raising its layer. Nothing else presents it that way.
+void SimulatedView::redraw_field(Side side, std::optional<rules::PiecePlace> falling) {
+    if (side != Side::computer || falling) return;
+    if (attack_on_computer_) {
+        attack_on_computer_ = false;
+    } else {
+        computer_well_kept_ = false;
+    }
+}
+
+void SimulatedView::raise_layer_rows(Side side, int, int) {
+    if (side != Side::computer) return;
+    attack_on_computer_ = true;
+    computer_well_kept_ = true;
+}
+
+// Each entry shows the side's new next piece; the one entry that may follow the end of a game
+// happens in the hidden window and is not part of the game.
+void SimulatedView::draw_preview(Side, int) {
+    if (!hidden_) ++pieces_;
+}
+
+void SimulatedView::show_game_start_pictures() {
+    hidden_ = false;
+    computer_well_kept_ = false;
+    attack_on_computer_ = false;
+}
+
+SimulatedHost::SimulatedHost(bool swiftfall) : swiftfall_(swiftfall) {
+    using play::KeySlot;
+    // Up, Control, Down, Space, Left, Right, none, P.
+    keys_[KeySlot::rotate_left] = 38;
+    keys_[KeySlot::rotate_right] = 17;
+    keys_[KeySlot::speed_up] = 40;
+    keys_[KeySlot::drop] = 32;
+    keys_[KeySlot::move_left] = 37;
+    keys_[KeySlot::move_right] = 39;
+    keys_[KeySlot::pause] = 80;
+}
+
+std::string SimulatedHost::entry_name(Side side) const {
+    return side == Side::player ? "Player" : "Computer";
+}
+
+}  // namespace kubrano::tools

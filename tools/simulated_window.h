@@ -1,0 +1,78 @@
+#pragma once
+// The game window and the main window as the simulator sees them: nothing is drawn, played or
+// shown, but what the checks and the summary need is counted.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "play/game_host.h"
+#include "play/game_view.h"
+#include "play/key_bindings.h"
+
+namespace kubrano::tools {
+
+class SimulatedView final : public play::GameView {
+  public:
+    // Entries written to the attack log since it was last cleared.
+    std::uint64_t log_entries() const { return log_entries_; }
+    // Pieces that entered either field while the window was shown, over all games.
+    std::uint64_t pieces() const { return pieces_; }
+    // "error, no move found", counted instead of shown.
+    std::uint64_t messages() const { return messages_; }
+    bool hidden() const { return hidden_; }
+    // Whether an attack has reached the computer's field since its last lock: its well is then
+    // kept from before, so only part of its profile must match a recomputation.
+    bool computer_well_kept() const { return computer_well_kept_; }
+
+    void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
+    void show_field_background(rules::Side) override {}
+    void paint_layer_cell(rules::Side, int, int, int) override {}
+    void remove_layer_rows(rules::Side, int, int, int) override {}
+    void raise_layer_rows(rules::Side side, int, int) override;
+    void draw_preview(rules::Side, int) override;
+    void show_game_start_pictures() override;
+    void set_lines_label(rules::Side, const std::string&) override {}
+    void set_level_label(const std::string&) override {}
+    void set_name_panel(rules::Side, const std::string&) override {}
+    void append_to_name_panel(rules::Side, const std::string&) override {}
+    void set_pause_label_visible(bool) override {}
+    void clear_attack_log() override { log_entries_ = 0; }
+    void set_log_attributes(bool, rules::Rgb) override {}
+    void insert_log_text(const std::string&) override {}
+    void end_log_line() override { ++log_entries_; }
+    void repaint_now() override {}
+    void hide_window() override { hidden_ = true; }
+    void show_message(const std::string&) override { ++messages_; }
+
+  private:
+    std::uint64_t log_entries_ = 0;
+    std::uint64_t pieces_ = 0;
+    std::uint64_t messages_ = 0;
+    bool hidden_ = true;
+    bool computer_well_kept_ = false;
+    bool attack_on_computer_ = false;
+};
+
+// The main window of a player who never touches the settings: sound effects and music off, the
+// keys a new player gets, the names "Player" and "Computer".
+class SimulatedHost final : public play::GameHost {
+  public:
+    explicit SimulatedHost(bool swiftfall);
+
+    bool no_block_delay() const override { return swiftfall_; }
+    std::string entry_name(rules::Side side) const override;
+    const play::KeyBindings& key_bindings() const override { return keys_; }
+    void play_sound(std::string_view) override {}
+    bool music_chosen() const override { return false; }
+    void rewind_and_play_music() override {}
+    void stop_music() override {}
+    void pause_changed(bool) override {}
+
+  private:
+    bool swiftfall_;
+    play::KeyBindings keys_;
+};
+
+}  // namespace kubrano::tools

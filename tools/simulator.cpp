@@ -1,0 +1,230 @@
+#include "simulator.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <type_traits>
+#include <vector>
+
+#include "invariants.h"
+#include "play/game.h"
+#include "play/player_autopilot.h"
+#include "play/virtual_time.h"
+#include "rules/chance.h"
+#include "side_report.h"
+#include "simulated_window.h"
+
+namespace kubrano::tools {
+
+namespace {
+
+constexpr std::uint64_t day_ms = 24ULL * 60 * 60 * 1000;
+
+// The window, the main window, the clocks and the player, set up once for a whole run, as the
+// real program creates its game window once and plays every game in it.
+class Simulation {
+  public:
+    Simulation(const SimulationOptions& options, std::ostream& report)
+        : options_(options),
+          report_(report),
+          time_(start_time_for_seed(options.seed)),
+          host_(options.swiftfall),
+          random_(options.seed),
+          timer1_(time_.add_clock(play::game_clock_start_ms,
+                                  [this] {
+                                      game_.Timer1Timer();
+                                      after_event("Timer1");
+                                  })),
+          timer2_(time_.add_clock(play::move_timer_ms,
+                                  [this] {
+                                      game_.Timer2Timer();
+                                      after_event("Timer2");
+                                  })),
+          timer3_(time_.add_clock(play::block_delay_ms,
+                                  [this] {
+                                      game_.Timer3Timer();
+                                      after_event("Timer3");
+                                  })),
+          autopilot_clock_(time_.add_clock(play::PlayerAutopilot::move_period_ms,
+                                           [this] {
+                                               autopilot_.on_move_tick();
+                                               after_event("player's key");
+                                           })),
+          game_(view_, host_, play::Clocks{timer1_, timer2_, timer3_}, random_, time_),
+          autopilot_(game_, host_.key_bindings(), autopilot_clock_) {
+        game_.FormCreate();
+    }
+
+    void play_game(std::uint64_t number, SimulationSummary& summary) {
+        game_number_ = number;
+        event_number_ = 0;
+        game_.request_new_game();
+        game_.FormActivate();
+        after_event("game start");
+        const std::uint64_t start = time_.now();
+        rules::GameState& state = game_.state();
+        while (!state.game_ended) {
+            if (time_.now() - start >= game_time_limit_ms) {
+                report_unfinished();
+                game_.stop();
+                ++summary.unfinished;
+                ++violations_;
+                break;
+            }
+            time_.step();
+        }
+        if (state.game_ended) {
+            if (state.computer().topped_out) {
+                ++summary.player_wins;
+            } else {
+                ++summary.computer_wins;
+            }
+        }
+        summary.player_lines += static_cast<std::uint64_t>(state.player().lines);
+        summary.computer_lines += static_cast<std::uint64_t>(state.computer().lines);
+        summary.attacks += static_cast<std::uint64_t>(state.attack_count);
+        summary.virtual_ms += time_.now() - start;
+        ++summary.games;
+        // The main window takes the result in.
+        state.game_ended = 0;
+    }
+
+    void finish(SimulationSummary& summary) const {
+        summary.pieces = view_.pieces();
+        summary.invariant_violations = violations_;
+        summary.computer_no_move = view_.messages();
+        summary.player_no_move = autopilot_.no_move_found();
+    }
+
+  private:
+    void after_event(const char* event) {
+        ++event_number_;
+        if (!options_.check) return;
+        const InvariantInputs inputs{view_.log_entries(), view_.computer_well_kept()};
+        if (unchanged_since_last_check(inputs)) return;
+        const std::vector<std::string> broken = broken_invariants(game_.state(), inputs);
+        if (broken.empty()) return;
+        const bool print = violations_ < printed_violations;
+        violations_ += broken.size();
+        if (!print) return;
+        for (const std::string& text : broken) report_event(event, "violation: " + text);
+        report_state();
+        if (violations_ >= printed_violations)
+            report_ << "further violations are counted, not printed\n";
+    }
+
+    // An event that changed nothing (most entry ticks with swiftfall) cannot break what held
+    // after the previous one. A byte that differs only in padding merely costs a check.
+    bool unchanged_since_last_check(const InvariantInputs& inputs) {
+        static_assert(std::is_trivially_copyable_v<rules::GameState>);
+        const rules::GameState& state = game_.state();
+        const bool same = checked_once_ && inputs.log_entries == checked_inputs_.log_entries &&
+                          inputs.computer_well_kept == checked_inputs_.computer_well_kept &&
+                          std::memcmp(&state, &checked_state_, sizeof state) == 0;
+        if (!same) {
+            std::memcpy(static_cast<void*>(&checked_state_), &state, sizeof state);
+            checked_inputs_ = inputs;
+            checked_once_ = true;
+        }
+        return same;
+    }
+
+    void report_event(const char* event, const std::string& text) {
+        const std::uint64_t ms = time_.now();
+        report_ << "game " << game_number_ << ", event " << event_number_ << " (" << event
+                << ") at virtual time " << ms / 1000 << '.';
+        char fraction[4];
+        std::snprintf(fraction, sizeof fraction, "%03u", static_cast<unsigned>(ms % 1000));
+        report_ << fraction << " s: " << text << '\n';
+    }
+
+    void report_state() {
+        rules::GameState& s = game_.state();
+        auto falling = [](const rules::side_rec& side) {
+            return std::to_string(side.piece) + "," + std::to_string(side.col) + "," +
+                   std::to_string(side.row) + (side.piece_in_play ? " in play" : " not in play");
+        };
+        report_ << "falling player=" << falling(s.player()) << " computer=" << falling(s.computer())
+                << " attack_count=" << s.attack_count << " log_entries=" << view_.log_entries()
+                << " level=" << int{s.level} << '\n';
+        write_sides(s, report_);
+    }
+
+    void report_unfinished() {
+        if (violations_ < printed_violations) {
+            report_event("time limit", "violation: the game did not end within " +
+                                           std::to_string(game_time_limit_ms / 1000) +
+                                           " virtual seconds");
+            report_state();
+        }
+    }
+
+    SimulationOptions options_;
+    std::ostream& report_;
+    play::VirtualTime time_;
+    SimulatedView view_;
+    SimulatedHost host_;
+    rules::Pcg32Random random_;
+    play::VirtualClock& timer1_;
+    play::VirtualClock& timer2_;
+    play::VirtualClock& timer3_;
+    play::VirtualClock& autopilot_clock_;
+    play::Game game_;
+    play::PlayerAutopilot autopilot_;
+    std::uint64_t game_number_ = 0;
+    std::uint64_t event_number_ = 0;
+    std::uint64_t violations_ = 0;
+    bool checked_once_ = false;
+    rules::GameState checked_state_;
+    InvariantInputs checked_inputs_;
+};
+
+std::string mean(std::uint64_t total, std::uint64_t games, double scale = 1.0) {
+    char text[32];
+    const double value =
+        games ? static_cast<double>(total) / scale / static_cast<double>(games) : 0;
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+}  // namespace
+
+std::uint64_t start_time_for_seed(std::uint32_t seed) {
+    // splitmix64: neighbouring seeds start at unrelated times of day.
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27U)) * 0x94D049BB133111EBULL;
+    return (z ^ (z >> 31U)) % day_ms;
+}
+
+SimulationSummary run_games(const SimulationOptions& options, std::ostream& report,
+                            const ProgressFn& progress) {
+    const auto started = std::chrono::steady_clock::now();
+    SimulationSummary summary;
+    Simulation simulation(options, report);
+    for (std::uint64_t i = 1; i <= options.count; ++i) {
+        simulation.play_game(i, summary);
+        if (progress) progress(i, options.count);
+    }
+    simulation.finish(summary);
+    summary.wall_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return summary;
+}
+
+std::string format_summary(const SimulationSummary& s) {
+    const double per_second =
+        s.wall_seconds > 0 ? static_cast<double>(s.pieces) / s.wall_seconds : 0.0;
+    return "games=" + std::to_string(s.games) + " player_wins=" + std::to_string(s.player_wins) +
+           " computer_wins=" + std::to_string(s.computer_wins) +
+           " mean_player_lines=" + mean(s.player_lines, s.games) +
+           " mean_computer_lines=" + mean(s.computer_lines, s.games) +
+           " mean_attacks=" + mean(s.attacks, s.games) +
+           " mean_virtual_seconds=" + mean(s.virtual_ms, s.games, 1000.0) +
+           " pieces=" + std::to_string(s.pieces) +
+           " pieces_per_second=" + std::to_string(static_cast<std::uint64_t>(per_second)) +
+           " invariant_violations=" + std::to_string(s.invariant_violations);
+}
+
+}  // namespace kubrano::tools
