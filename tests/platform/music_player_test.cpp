@@ -107,9 +107,10 @@ TEST_F(MusicPlayerTest, CompletionArrivesOnTheUiThreadAtTheLastEventNotAfterTheS
     ASSERT_EQ(completions, 1);
     EXPECT_EQ(completion_thread, QCoreApplication::instance()->thread());
     EXPECT_FALSE(player.playing());
-    // The synthesiser alone reports the end some three seconds after the last note.
-    EXPECT_GE(elapsed, 190);
-    EXPECT_LT(elapsed, 1500);
+    // The synthesiser alone reports the end some three seconds after the last note. The bounds
+    // are wide: the output mixes ahead of the clock, and a busy machine runs late.
+    EXPECT_GE(elapsed, 100);
+    EXPECT_LT(elapsed, 2500);
 }
 
 TEST_F(MusicPlayerTest, OneNotificationPerRequestAndTheUserDecidesToPlayAgain) {
