@@ -76,6 +76,7 @@ RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& win
                                         play::KeyBindings& bindings) {
     platform::IniFile file(path());
     QString why;
+    RestoredSettings restored;
     if (!file.exists() || !file.load(&why)) {
         if (!why.isEmpty()) message(QStringLiteral("Unable to read %1: %2").arg(path(), why));
         restore_defaults(controls, winlist, bindings);
@@ -120,11 +121,11 @@ RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& win
         start_date_ = today;
 
         controls.quick_fall = file.value(u"Misc", u"qfall") == on;
+        restored.gamepad = file.pairs(u"Gamepad");
         const QString theme = file.value(u"Main", u"theme");
         if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
     }
 
-    RestoredSettings restored;
     restored.enable_start = !controls.nickname.isEmpty();
     for (const std::string& name : nickname_choices(winlist)) restored.nickname_choices << q(name);
     return restored;

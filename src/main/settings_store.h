@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "main/key_fields.h"
 #include "main/winlist.h"
@@ -38,6 +40,9 @@ struct SettingsHooks {
 struct RestoredSettings {
     bool enable_start = false;     // a nickname is known, so a game can start
     QStringList nickname_choices;  // for the nickname box's drop-down list
+    // The [Gamepad] section as the player wrote it: SDL button names and actions. The file keeps
+    // it when it is written again, as it keeps every section the program does not show.
+    std::vector<std::pair<QString, QString>> gamepad;
 };
 
 class SettingsStore {

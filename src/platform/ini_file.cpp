@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <utility>
 
 namespace kubrano::platform {
@@ -157,6 +158,21 @@ QString IniFile::value(QStringView section, QStringView key) const {
 bool IniFile::contains(QStringView section, QStringView key) const {
     const int header = find_section(section);
     return header >= 0 && find_key(header, key) >= 0;
+}
+
+std::vector<std::pair<QString, QString>> IniFile::pairs(QStringView section) const {
+    std::vector<std::pair<QString, QString>> result;
+    const int header = find_section(section);
+    if (header < 0) return result;
+    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Line::Kind::section) break;
+        if (line.kind != Line::Kind::pair) continue;
+        const bool seen = std::ranges::any_of(
+            result, [&](const auto& pair) { return same_name(pair.first, line.name); });
+        if (!seen) result.emplace_back(line.name, line.value);
+    }
+    return result;
 }
 
 void IniFile::set_value(QStringView section, QStringView key, const QString& value) {

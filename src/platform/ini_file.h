@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <utility>
 #include <vector>
 
 namespace kubrano::platform {
@@ -33,6 +34,9 @@ class IniFile {
     // The value of the first matching key in the first matching section; empty when missing.
     QString value(QStringView section, QStringView key) const;
     bool contains(QStringView section, QStringView key) const;
+    // Every key of the first matching section with its value, in file order; a key that comes
+    // again is left out, as value() finds only the first.
+    std::vector<std::pair<QString, QString>> pairs(QStringView section) const;
 
     // Replaces the value in place, or adds the key at the end of its section, or adds the
     // section at the end of the file.

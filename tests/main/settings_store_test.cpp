@@ -70,6 +70,11 @@ const QByteArray hand_written =
     "8=F11\r\n"
     "[Misc]\r\n"
     "qfall=on\r\n"
+    "scale=2\r\n"
+    "[Gamepad]\r\n"
+    "a=drop\r\n"
+    "Start=none\r\n"
+    "a=pause\r\n"
     "[Window]\r\n"
     "left=100 ; placed by hand\r\n";
 
@@ -150,6 +155,10 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     EXPECT_TRUE(restored.enable_start);
     EXPECT_EQ(restored.nickname_choices,
               (QStringList{QStringLiteral("Anna"), QStringLiteral("Bert")}));
+    // The gamepad's buttons as written, the first of a repeated one; the section, the scale
+    // and everything else the program does not show go back into the file unchanged.
+    const std::vector<std::pair<QString, QString>> gamepad{{"a", "drop"}, {"Start", "none"}};
+    EXPECT_EQ(restored.gamepad, gamepad);
     EXPECT_TRUE(messages_.isEmpty());
 
     winlist_.at(2).todayg = 1;

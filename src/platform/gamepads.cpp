@@ -1,0 +1,168 @@
+#include "platform/gamepads.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cctype>
+
+namespace kubrano::platform {
+namespace {
+
+static_assert(static_cast<int>(PadButton::dpleft) == SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+static_assert(static_cast<int>(PadButton::touchpad) == SDL_CONTROLLER_BUTTON_TOUCHPAD);
+static_assert(pad_button_count == SDL_CONTROLLER_BUTTON_MAX);
+
+// Half way and a quarter of the stick's travel.
+constexpr int stick_press = 16'384;
+constexpr int stick_release = 8'192;
+
+bool same_name(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+}  // namespace
+
+std::string pad_button_name(PadButton button) {
+    const char* name =
+        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    return name ? name : std::string();
+}
+
+std::optional<PadButton> pad_button_from_name(std::string_view name) {
+    for (int b = 0; b < pad_button_count; ++b) {
+        const auto button = static_cast<PadButton>(b);
+        if (same_name(name, pad_button_name(button))) return button;
+    }
+    return std::nullopt;
+}
+
+struct Gamepads::Pad {
+    SDL_GameController* controller = nullptr;
+    std::int32_t instance = 0;
+    std::bitset<pad_button_count> buttons;  // held on the pad itself
+    std::bitset<pad_button_count> stick;    // d-pad directions the left stick holds
+    std::bitset<pad_button_count> held;     // what was last reported: buttons | stick
+
+    ~Pad() {
+        if (controller) SDL_GameControllerClose(controller);
+    }
+
+    // Reports the buttons whose combined state changed.
+    void report(std::vector<PadEvent>& out) {
+        const auto now = buttons | stick;
+        for (int b = 0; b < pad_button_count; ++b) {
+            if (now[b] != held[b]) out.push_back({instance, static_cast<PadButton>(b), now[b]});
+        }
+        held = now;
+    }
+
+    void set_stick(PadButton negative, PadButton positive, int value) {
+        const auto update = [&](PadButton button, int travel) {
+            const auto b = static_cast<std::size_t>(button);
+            if (travel >= stick_press) stick.set(b);
+            if (travel < stick_release) stick.reset(b);
+        };
+        update(negative, -value);
+        update(positive, value);
+    }
+};
+
+Gamepads::Gamepads() {
+    // The program has no SDL window, so SDL would otherwise think every pad's input is meant
+    // for some other program.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        error_ = SDL_GetError();
+        return;
+    }
+    available_ = true;
+    // Pads already plugged in arrive as "added" events at the first poll.
+}
+
+Gamepads::~Gamepads() {
+    pads_.clear();
+    if (available_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+Gamepads::Pad* Gamepads::find(std::int32_t instance) {
+    for (auto& pad : pads_) {
+        if (pad->instance == instance) return pad.get();
+    }
+    return nullptr;
+}
+
+void Gamepads::open(int device_index) {
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (!controller) return;
+    const std::int32_t instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (find(instance)) {
+        // SDL counts opens; the pad is ours once already.
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    auto pad = std::make_unique<Pad>();
+    pad->controller = controller;
+    pad->instance = instance;
+    pads_.push_back(std::move(pad));
+}
+
+void Gamepads::close(std::int32_t instance, std::vector<PadEvent>& out) {
+    const auto it =
+        std::ranges::find_if(pads_, [&](const auto& p) { return p->instance == instance; });
+    if (it == pads_.end()) return;
+    (*it)->buttons.reset();
+    (*it)->stick.reset();
+    (*it)->report(out);
+    pads_.erase(it);
+}
+
+std::vector<PadEvent> Gamepads::poll() {
+    std::vector<PadEvent> out;
+    if (!available_) return out;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_CONTROLLERDEVICEADDED:
+                open(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                close(event.cdevice.which, out);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (Pad* pad = find(event.cbutton.which);
+                    pad && event.cbutton.button < pad_button_count) {
+                    pad->buttons.set(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+                    pad->report(out);
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (Pad* pad = find(event.caxis.which)) {
+                    if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                        pad->set_stick(PadButton::dpleft, PadButton::dpright, event.caxis.value);
+                    } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                        pad->set_stick(PadButton::dpup, PadButton::dpdown, event.caxis.value);
+                    }
+                    pad->report(out);
+                }
+                break;
+            default:
+                break;  // the audio's and the raw joysticks' events are none of ours
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Gamepads::names() const {
+    std::vector<std::string> result;
+    for (const auto& pad : pads_) {
+        const char* name = SDL_GameControllerName(pad->controller);
+        result.emplace_back(name ? name : "");
+    }
+    return result;
+}
+
+}  // namespace kubrano::platform

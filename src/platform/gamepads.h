@@ -1,0 +1,88 @@
+#pragma once
+// Game controllers through SDL's controller API: any pad SDL knows, in its standard layout.
+//
+// Gamepads owns SDL's controller subsystem for the whole run (apart from the audio that
+// SoundDevice opens). It has no thread and no timer of its own: the owner calls poll() on the UI
+// thread, which opens pads that were plugged in, closes pads that were pulled out, and returns
+// the button changes since the last call. The left stick counts as the d-pad: tilting it past
+// half way presses the d-pad button of that direction, and letting it back past a quarter
+// releases it, so a stick resting near the edge does not flicker.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kubrano::platform {
+
+// In SDL's order, so that a button is its SDL number.
+enum class PadButton : std::uint8_t {
+    a,
+    b,
+    x,
+    y,
+    back,
+    guide,
+    start,
+    leftstick,
+    rightstick,
+    leftshoulder,
+    rightshoulder,
+    dpup,
+    dpdown,
+    dpleft,
+    dpright,
+    misc1,
+    paddle1,
+    paddle2,
+    paddle3,
+    paddle4,
+    touchpad,
+};
+inline constexpr int pad_button_count = 21;
+
+// SDL's name of the button ("a", "start", "dpleft", ...).
+std::string pad_button_name(PadButton button);
+// The button of that SDL name, ignoring case.
+std::optional<PadButton> pad_button_from_name(std::string_view name);
+
+struct PadEvent {
+    std::int32_t pad = 0;  // SDL's instance id: unique for as long as the program runs
+    PadButton button = PadButton::a;
+    bool pressed = false;
+    friend bool operator==(const PadEvent&, const PadEvent&) = default;
+};
+
+class Gamepads {
+  public:
+    Gamepads();
+    ~Gamepads();
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
+
+    // False when SDL cannot watch for controllers here; error() says why. Nothing is polled then.
+    bool available() const { return available_; }
+    const std::string& error() const { return error_; }
+
+    // Handles SDL's pending events. A pad pulled out releases every button it held, in order,
+    // so that nothing stays pressed.
+    std::vector<PadEvent> poll();
+
+    int attached() const { return static_cast<int>(pads_.size()); }
+    // The names SDL gives the attached pads.
+    std::vector<std::string> names() const;
+
+  private:
+    struct Pad;
+    Pad* find(std::int32_t instance);
+    void open(int device_index);
+    void close(std::int32_t instance, std::vector<PadEvent>& out);
+
+    std::vector<std::unique_ptr<Pad>> pads_;
+    bool available_ = false;
+    std::string error_;
+};
+
+}  // namespace kubrano::platform
