@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 
+#include "main/command_line.h"
+#include "main/demo_mode.h"
+#include "main/display_scale.h"
 #include "main/main_window.h"
 
 namespace {
@@ -23,15 +28,50 @@ class ShownReporter : public QObject {
     }
 };
 
+// Help needs no display, so it is answered before the application looks for one.
+bool wants_help(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--help" || arg == "-h" || arg == "-help") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    namespace frontend = kubrano::frontend;
+    if (wants_help(argc, argv)) {
+        std::fputs(frontend::usage_text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kubrano"));
+    const frontend::CommandLine options = frontend::parse_command_line(QApplication::arguments());
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "kubrano: %s\nTry 'kubrano --help' for more information.\n",
+                     options.error.toLocal8Bit().constData());
+        return frontend::usage_error_status;
+    }
+    const frontend::ScaleChoice scale =
+        frontend::choose_scale(options.scale, frontend::working_directory());
+    frontend::apply_scale(scale.factor);
+
     // The main window makes the game window and the key dialog once its settings are read.
-    kubrano::frontend::MainWindow window;
+    frontend::MainWindow window;
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KUBRANO_REPORT_SHOWN")) window.installEventFilter(&reporter);
-    window.show();
+    frontend::DemoMode demo(window);
+    if (options.demo) {
+        demo.start();
+    } else {
+        window.show();
+    }
+    if (!scale.problem.isEmpty()) {
+        // Once the window is up, so that the message has something to stand in front of.
+        QTimer::singleShot(0, &window, [&window, &scale] {
+            QMessageBox::warning(&window, window.windowTitle(), scale.problem);
+        });
+    }
     return QApplication::exec();
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  qt6-base-dev libsdl2-mixer-dev timgm6mb-soundfont
+  qt6-base-dev qt6-base-private-dev libsdl2-mixer-dev timgm6mb-soundfont
   xvfb xauth xdotool imagemagick
   libgtest-dev libbenchmark-dev
   cmake make g++ fonts-dejavu-core

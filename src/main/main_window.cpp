@@ -20,6 +20,8 @@
 #include <QUrl>
 
 #include "game/game_window.h"
+#include "game/gamepad_control.h"
+#include "main/display_scale.h"
 #include "main/fonts.h"
 #include "main/key_config_group.h"
 #include "main/key_dialog.h"
@@ -121,6 +123,8 @@ MainWindow::MainWindow(MainWindowHooks hooks)
     game_window_->DXDraw1RestoreSurface();
     game_window_->redraw_after_theme_change();
     game_window_->installEventFilter(this);
+    gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_);
+    apply_gamepad_settings();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -220,7 +224,9 @@ void MainWindow::build_about_view() {
     auto* logo = new QLabel(panellogo_);
     logo->setObjectName("logo");
     logo->setGeometry(1, 1, 337, 201);
-    logo->setPixmap(QPixmap(QStringLiteral(":/kubrano/about_logo.bmp")));
+    // Enlarged pixel for pixel when the program is drawn at a larger scale.
+    logo->setPixmap(crisp_pixmap(QImage(QStringLiteral(":/kubrano/about_logo.bmp")),
+                                 logo->devicePixelRatioF()));
 
     lablogo_ = new QLabel(this);
     lablogo_->setObjectName("lablogo");
@@ -272,7 +278,23 @@ void MainWindow::FormCreate() {
     if (restored.enable_start) btnStartg_->setEnabled(true);
     Editname_->addItems(restored.nickname_choices);
     Editname_->setEditText(values.nickname);
+    gamepad_settings_ = restored.gamepad;
     Grpwinl_->refresh();
+}
+
+void MainWindow::apply_gamepad_settings() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [button, action] : gamepad_settings_)
+        pairs.emplace_back(button.toStdString(), action.toStdString());
+    game::GamepadMapping mapping;
+    const std::vector<std::string> problems = mapping.apply(pairs);
+    gamepads_->keys().set_mapping(mapping);
+    if (problems.empty()) return;
+    QStringList lines{
+        QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were "
+                       "left out:")};
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    show_message(lines.join(QLatin1Char('\n')));
 }
 
 SettingsControls MainWindow::controls() const {
@@ -330,12 +352,28 @@ void MainWindow::start_game() {
     // before the next game begins, so that none is lost.
     record_pending_result();
     btnStartg_->setText("Stop game");
-    game_window_->game().request_new_game();
     btnpause_->setEnabled(true);
     gameline_insert("* The game has started *", start_end_colour);
+    launch_game();
+}
+
+void MainWindow::launch_game() {
+    game_window_->game().request_new_game();
     play_sound("game_start");
     if (music_chosen()) open_music_for_start();
     bring_up_game_window();
+}
+
+void MainWindow::end_demo() {
+    demo_running_ = false;
+    game::GameWindow& fields = *game_window_;
+    if (fields.game().game_on()) fields.game().stop();
+    fields.game().state().game_ended = 0;
+    fields.game().state().new_game_requested = 0;
+    fields.hide();
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::bring_up_game_window() {
@@ -386,7 +424,7 @@ void MainWindow::FormActivate() {
 
 void MainWindow::record_pending_result() {
     rules::GameState& state = game_window_->game().state();
-    if (!state.game_ended) return;
+    if (!state.game_ended || demo_running_) return;
     state.game_ended = 0;
     btnpause_->setEnabled(false);
     btnStartg_->setText("Start game");
@@ -529,7 +567,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!store_.save(controls(), Editmid_->text(), winlist_)) {
+    // A demo leaves the file as it found it.
+    if (!demo_running_ && !store_.save(controls(), Editmid_->text(), winlist_)) {
         // The player has been told; the window stays so that closing can be tried again.
         event->ignore();
         return;

@@ -9,6 +9,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/system_time.h"
 #include "main/settings_store.h"
@@ -30,7 +32,8 @@ class QTextEdit;
 
 namespace kubrano::game {
 class GameWindow;
-}
+class GamepadControl;
+}  // namespace kubrano::game
 
 namespace kubrano::frontend {
 
@@ -71,6 +74,7 @@ class MainWindow final : public QWidget, public play::GameHost {
     platform::SoundDevice& sound_device() { return sound_; }
     platform::MusicPlayer& music_player() { return music_; }
     const QString& tile_sheet_file() const { return tile_sheet_file_; }
+    game::GamepadControl& gamepads() { return *gamepads_; }
 
     // The buttons' handlers.
     void btnStartgClick();
@@ -84,6 +88,14 @@ class MainWindow final : public QWidget, public play::GameHost {
 
     // Reads a theme: its sounds join the sound list, its picture and music become current.
     void read_theme(const QString& file);
+
+    // A game's start as Start makes it, apart from the buttons and the gameline: the start
+    // sound, the music, and the game window, whose activation starts the game.
+    void launch_game();
+    // While the demo runs, no game is recorded and closing saves nothing.
+    void set_demo_running(bool running) { demo_running_ = running; }
+    // The demo is over: its game ends unrecorded, the fields go, this window comes up.
+    void end_demo();
 
     // play::GameHost
     bool no_block_delay() const override;
@@ -120,6 +132,7 @@ class MainWindow final : public QWidget, public play::GameHost {
     void gameline_insert(const QString& text, QColor colour);
     void gameline_break();
     SettingsControls controls() const;
+    void apply_gamepad_settings();
     void show_message(const QString& text);
 
     MainWindowHooks hooks_;
@@ -135,6 +148,9 @@ class MainWindow final : public QWidget, public play::GameHost {
 
     std::unique_ptr<KeyDialog> key_dialog_;
     std::unique_ptr<game::GameWindow> game_window_;
+    std::unique_ptr<game::GamepadControl> gamepads_;
+    bool demo_running_ = false;
+    std::vector<std::pair<QString, QString>> gamepad_settings_;  // [Gamepad] as read
 
     QPushButton* btnShowf_ = nullptr;
     QPushButton* btngameline_ = nullptr;

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The demo in real windows under a real X server: both fields change on their own for a few
+# seconds, a key stops it and brings up the main window, and "kubrano.ini" stays untouched.
+#   demo_test.sh PROGRAM ASSETS
+set -euo pipefail
+program=$1
+assets=$2
+source "$(dirname "$0")/xvfb_session.sh"
+
+start_xvfb
+seed_game_dir "$assets"
+cat >"$game_dir/kubrano.ini" <<'INI'
+[Main]
+Nickname=Ann
+Winlist=Ann;Computer;;;;;;;;;
+Points=5;2;0;0;0;0;0;0;0;0;
+[Keys]
+1=Up
+2=Down
+3=Space
+4=Left
+5=Right
+7=P
+8=Control
+[Misc]
+qfall=on
+INI
+before=$(sha256sum <"$game_dir/kubrano.ini")
+
+start_game "$program" --demo --scale 1
+
+fields=""
+for _ in $(seq 100); do
+  fields=$(xdotool search --onlyvisible --name '^Playing fields$' 2>/dev/null | head -1 || true)
+  [[ -n "$fields" ]] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$session_dir/game.log")"
+  sleep 0.1
+done
+[[ -n "$fields" ]] || fail "no game window after 10 s"
+if xdotool search --onlyvisible --name '^Kubrano v0\.3 beta$' >/dev/null 2>&1; then
+  fail "the main window is shown during the demo"
+fi
+
+# The two fields' pixels, as the player and the computer side stand in the window.
+shot() {
+  import -window "$fields" "$session_dir/$1.png"
+  convert "$session_dir/$1.png" -crop 190x352+0+33 +repage "$session_dir/$1-player.png"
+  convert "$session_dir/$1.png" -crop 190x352+442+32 +repage "$session_dir/$1-computer.png"
+}
+differs() {
+  local pixels
+  pixels=$(compare -metric AE "$session_dir/$1" "$session_dir/$2" null: 2>&1 || true)
+  [[ "$pixels" =~ ^[0-9]+$ ]] && ((pixels > 0))
+}
+
+sleep 1
+shot first
+sleep 4
+shot second
+differs first-player.png second-player.png || fail "the player's field did not change"
+differs first-computer.png second-computer.png || fail "the computer's field did not change"
+if [[ -n "${KUBRANO_DEMO_SHOT:-}" ]]; then cp "$session_dir/second.png" "$KUBRANO_DEMO_SHOT"; fi
+[[ "$(sha256sum <"$game_dir/kubrano.ini")" == "$before" ]] || fail "the demo changed kubrano.ini"
+
+# Any key stops the demo and brings up the main window.
+xdotool windowfocus --sync "$fields"
+xdotool key q
+window=$(main_window_id)
+[[ -n "$window" ]] || fail "no main window after the key"
+kill -0 "$game_pid" 2>/dev/null || fail "the key ended the program"
+[[ "$(sha256sum <"$game_dir/kubrano.ini")" == "$before" ]] || fail "stopping the demo changed kubrano.ini"
+echo "demo test passed"

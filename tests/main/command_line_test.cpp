@@ -1,0 +1,88 @@
+// The command line and the choice of the scale: what is understood, what is refused with a
+// message, and where the scale comes from when none is given.
+
+#include "main/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "main/display_scale.h"
+
+namespace kubrano::frontend {
+namespace {
+
+TEST(CommandLine, UnderstandsScaleDemoAndHelpAndRefusesTheRest) {
+    const struct {
+        QStringList args;
+        std::optional<int> scale;
+        bool demo;
+        bool help;
+        const char* error_part;  // nullptr: no error
+    } cases[] = {
+        {{}, std::nullopt, false, false, nullptr},
+        {{"--scale", "2"}, 2, false, false, nullptr},
+        {{"--scale=4", "--demo"}, 4, true, false, nullptr},
+        {{"-scale", "3"}, 3, false, false, nullptr},
+        {{"--demo"}, std::nullopt, true, false, nullptr},
+        {{"--help"}, std::nullopt, false, true, nullptr},
+        {{"-h"}, std::nullopt, false, true, nullptr},
+        {{"--scale", "5"}, std::nullopt, false, false, "not '5'"},
+        {{"--scale", "0"}, std::nullopt, false, false, "not '0'"},
+        {{"--scale", "1.5"}, std::nullopt, false, false, "not '1.5'"},
+        {{"--scale"}, std::nullopt, false, false, "scale"},
+        {{"--fullscreen"}, std::nullopt, false, false, "fullscreen"},
+        {{"game.ini"}, std::nullopt, false, false, "'game.ini'"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse_command_line(QStringList{"kubrano"} + c.args);
+        const QString label = c.args.join(' ');
+        if (c.error_part) {
+            EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.error_part)))
+                << label.toStdString() << ": " << line.error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(line.error.isEmpty())
+            << label.toStdString() << ": " << line.error.toStdString();
+        EXPECT_EQ(line.scale, c.scale) << label.toStdString();
+        EXPECT_EQ(line.demo, c.demo) << label.toStdString();
+        EXPECT_EQ(line.help, c.help) << label.toStdString();
+    }
+    EXPECT_TRUE(usage_text().contains("--scale N"));
+    EXPECT_TRUE(usage_text().contains("--demo"));
+}
+
+TEST(DisplayScale, DefaultIsTheLargestThatKeepsTheWindowWithinHalfTheScreen) {
+    const struct {
+        int available, expected;
+    } cases[] = {
+        {0, 1},    {600, 1},  {1040, 1}, {1823, 1}, {1824, 2},
+        {2100, 2}, {2736, 3}, {4320, 4}, {9000, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(default_scale(c.available, 456), c.expected) << c.available;
+}
+
+TEST(DisplayScale, CommandLineWinsOverTheSettingsFileWhichWinsOverTheScreen) {
+    QTemporaryDir dir;
+    const auto write_ini = [&](const QByteArray& text) {
+        QFile file(dir.filePath("kubrano.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    // The headless screen is small: its default is 1.
+    EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 1);
+    write_ini("[Misc]\nqfall=on\nScale= 3 \n");
+    EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 3);
+    EXPECT_EQ(choose_scale(2, dir.path()).factor, 2);
+
+    write_ini("[Misc]\nscale=huge\n");
+    const ScaleChoice bad = choose_scale(std::nullopt, dir.path());
+    EXPECT_EQ(bad.factor, 1);
+    EXPECT_TRUE(bad.problem.contains("\"huge\"")) << bad.problem.toStdString();
+    EXPECT_TRUE(choose_scale(4, dir.path()).problem.isEmpty());
+}
+
+}  // namespace
+}  // namespace kubrano::frontend
