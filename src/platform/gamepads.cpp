@@ -122,8 +122,12 @@ void Gamepads::close(std::int32_t instance, std::vector<PadEvent>& out) {
 std::vector<PadEvent> Gamepads::poll() {
     std::vector<PadEvent> out;
     if (!available_) return out;
+    // Only the controllers' events are taken: others (SDL's quit request on a signal, the audio
+    // devices') stay queued for whoever asks for them.
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+                          SDL_CONTROLLERSENSORUPDATE) == 1) {
         switch (event.type) {
             case SDL_CONTROLLERDEVICEADDED:
                 open(event.cdevice.which);
@@ -150,9 +154,11 @@ std::vector<PadEvent> Gamepads::poll() {
                 }
                 break;
             default:
-                break;  // the audio's and the raw joysticks' events are none of ours
+                break;  // touchpads and motion sensors play no part in the game
         }
     }
+    // The raw joystick events behind the controllers' would only pile up.
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
     return out;
 }
 
