@@ -29,14 +29,7 @@ before=$(sha256sum <"$game_dir/kubrano.ini")
 
 start_game "$program" --demo --scale 1
 
-fields=""
-for _ in $(seq 100); do
-  fields=$(xdotool search --onlyvisible --name '^Playing fields$' 2>/dev/null | head -1 || true)
-  [[ -n "$fields" ]] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$session_dir/game.log")"
-  sleep 0.1
-done
-[[ -n "$fields" ]] || fail "no game window after 10 s"
+fields=$(window_id '^Playing fields$')
 if xdotool search --onlyvisible --name '^Kubrano v0\.3 beta$' >/dev/null 2>&1; then
   fail "the main window is shown during the demo"
 fi

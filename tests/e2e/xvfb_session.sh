@@ -3,7 +3,8 @@
 #   start_xvfb            sets DISPLAY to a display of our own
 #   seed_game_dir ASSETS  makes $game_dir with the default theme in it
 #   start_game PROGRAM    starts the game in $game_dir, pid in $game_pid
-#   main_window_id        waits for the main window and prints its id
+#   window_id PATTERN     waits for a window of that title and prints its id
+#   main_window_id        the same for the main window
 
 game_dir=""
 game_pid=""
@@ -49,16 +50,21 @@ start_game() {
   game_pid=$!
 }
 
-main_window_id() {
+# Waits for a visible window whose title matches the pattern and prints its id.
+window_id() {
   local id=""
   for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name '^Kubrano v0\.3 beta$' 2>/dev/null | head -1 || true)
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [[ -n "$id" ]] && break
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$session_dir/game.log")"
     sleep 0.1
   done
-  [[ -n "$id" ]] || fail "no main window after 10 s"
+  [[ -n "$id" ]] || fail "no window '$1' after 10 s"
   echo "$id"
+}
+
+main_window_id() {
+  window_id '^Kubrano v0\.3 beta$'
 }
 
 # Waits up to 10 s for the game to end by itself; fails otherwise.

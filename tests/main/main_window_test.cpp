@@ -20,6 +20,7 @@
 #include <QTextEdit>
 
 #include "game/game_window.h"
+#include "game/gamepad_control.h"
 #include "main/theme.h"
 #include "main/winlist_view.h"
 #include "platform/ini_file.h"
@@ -366,6 +367,17 @@ TEST(About, TheContactLinkTurnsRedUnderTheMouseAndBlueBesideIt) {
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     move_over(t.window.get(), {600, 50});
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+TEST(Gamepad, TheSettingsFileRemapsButtonsAndNamesWhatItCannotUse) {
+    ProgramTable t("[Main]\nNickname=Ann\n[Gamepad]\na=drop\nc=drop\nstart=jump\n");
+    const game::GamepadMapping& mapping = t.window->gamepads().keys().mapping();
+    EXPECT_EQ(mapping.slot(platform::PadButton::a), play::KeySlot::drop);
+    EXPECT_EQ(mapping.slot(platform::PadButton::start), play::KeySlot::pause);
+    ASSERT_EQ(t.messages.size(), 1);
+    EXPECT_TRUE(t.messages[0].contains("[Gamepad]"));
+    EXPECT_TRUE(t.messages[0].contains("\"c\" is not a gamepad button"));
+    EXPECT_TRUE(t.messages[0].contains("\"jump\""));
 }
 
 }  // namespace
