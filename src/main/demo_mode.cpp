@@ -89,7 +89,9 @@ bool DemoMode::eventFilter(QObject* watched, QEvent* event) {
         });
         return false;
     }
-    if (stops_demo(*event)) {
+    // Closing the fields would leave no window at all: it ends the demo like a key.
+    const bool fields_closed = watched == &window_.game_window() && event->type() == QEvent::Close;
+    if (stops_demo(*event) || fields_closed) {
         stop();
         return true;  // the key or click that stopped the demo does nothing else
     }

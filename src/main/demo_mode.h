@@ -2,7 +2,8 @@
 // The demo: the computer plays both sides in the real windows, game after game. The player's
 // side is played by the autopilot, through the player's own keys, with the placement rules the
 // computer uses for its own side. Nothing of it reaches the winlist or the settings file. Any
-// key, click or gamepad button stops it and brings up the main window.
+// key, click or gamepad button stops it and brings up the main window; so does closing the
+// fields.
 
 #include <QObject>
 #include <QTimer>

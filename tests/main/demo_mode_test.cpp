@@ -76,23 +76,31 @@ TEST(DemoMode, AFinishedGameIsNotRecordedAndTheNextOneFollows) {
     EXPECT_FALSE(t.window->isVisible());
 }
 
-TEST(DemoMode, AnyKeyOrClickStopsItAndShowsTheMainWindow) {
-    for (bool by_key : {true, false}) {
+TEST(DemoMode, AnyKeyOrClickOrClosingTheFieldsStopsItAndShowsTheMainWindow) {
+    enum class Stop { key, click, close_fields };
+    for (Stop how : {Stop::key, Stop::click, Stop::close_fields}) {
         DemoTable t;
         QTest::qWait(200);
-        if (by_key) {
-            QTest::keyClick(&t.game_window(), Qt::Key_Q);
-        } else {
-            QTest::mouseClick(t.game_window().findChild<QWidget*>("DXDraw2"), Qt::LeftButton);
+        switch (how) {
+            case Stop::key:
+                QTest::keyClick(&t.game_window(), Qt::Key_Q);
+                break;
+            case Stop::click:
+                QTest::mouseClick(t.game_window().findChild<QWidget*>("DXDraw2"), Qt::LeftButton);
+                break;
+            case Stop::close_fields:
+                t.game_window().close();
+                break;
         }
-        EXPECT_FALSE(t.demo.running()) << by_key;
-        EXPECT_TRUE(t.window->isVisible()) << by_key;
-        EXPECT_FALSE(t.game_window().isVisible()) << by_key;
-        EXPECT_FALSE(t.game_window().game().game_on()) << by_key;
-        // The key that stopped the demo did nothing else: the program is still open, and from
+        const int way = static_cast<int>(how);
+        EXPECT_FALSE(t.demo.running()) << way;
+        EXPECT_TRUE(t.window->isVisible()) << way;
+        EXPECT_FALSE(t.game_window().isVisible()) << way;
+        EXPECT_FALSE(t.game_window().game().game_on()) << way;
+        // What stopped the demo did nothing else: the program is still open, and from
         // now on it is the ordinary program, which saves at close.
         t.window->close();
-        EXPECT_NE(read_file(t.dir.filePath("kubrano.ini")), t.settings_before) << by_key;
+        EXPECT_NE(read_file(t.dir.filePath("kubrano.ini")), t.settings_before) << way;
     }
 }
 
