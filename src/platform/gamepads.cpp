@@ -162,13 +162,4 @@ std::vector<PadEvent> Gamepads::poll() {
     return out;
 }
 
-std::vector<std::string> Gamepads::names() const {
-    std::vector<std::string> result;
-    for (const auto& pad : pads_) {
-        const char* name = SDL_GameControllerName(pad->controller);
-        result.emplace_back(name ? name : "");
-    }
-    return result;
-}
-
 }  // namespace kubrano::platform

@@ -71,8 +71,6 @@ class Gamepads {
     std::vector<PadEvent> poll();
 
     int attached() const { return static_cast<int>(pads_.size()); }
-    // The names SDL gives the attached pads.
-    std::vector<std::string> names() const;
 
   private:
     struct Pad;
