@@ -126,7 +126,10 @@ MainWindow::MainWindow(MainWindowHooks hooks)
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The game window hides as it goes; that is no end of a game to hand over.
+    if (game_window_) game_window_->removeEventFilter(this);
+}
 
 void MainWindow::build_controls() {
     const int y = 428;
