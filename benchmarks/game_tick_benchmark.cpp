@@ -11,26 +11,10 @@
 #include "game/game_window.h"
 #include "game/system_time.h"
 #include "rules/field_text.h"
+#include "simulated_window.h"
 
 namespace kubrano::game {
 namespace {
-
-class BenchHost final : public play::GameHost {
-  public:
-    bool no_block_delay() const override { return false; }
-    std::string entry_name(rules::Side side) const override {
-        return side == rules::Side::player ? "Player" : "Computer";
-    }
-    const play::KeyBindings& key_bindings() const override { return keys_; }
-    void play_sound(std::string_view) override {}
-    bool music_chosen() const override { return false; }
-    void rewind_and_play_music() override {}
-    void stop_music() override {}
-    void pause_changed(bool) override {}
-
-  private:
-    play::KeyBindings keys_;
-};
 
 void set_mid_game_field(rules::side_rec& side) {
     std::vector<std::string> rows(22, "............");
@@ -56,7 +40,7 @@ void BM_GameClockTickMidGame(benchmark::State& state) {
     sheet.fill(0xff336699u);
     sheet.save(dir.filePath("sheet.bmp"));
 
-    BenchHost host;
+    tools::SimulatedHost host(false);
     rules::Pcg32Random random(1);
     SystemTimeOfDay time;
     GameWindow window(host, random, time);

@@ -47,6 +47,8 @@ run_once() {
   local peak_kb
   peak_kb=$(awk '/^VmHWM/ { print $2 }' "/proc/$game_pid/status")
   kill "$game_pid"
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
   rm -rf "$game_dir"

@@ -33,17 +33,8 @@ void SimulatedView::show_game_start_pictures() {
     attack_on_computer_ = false;
 }
 
-SimulatedHost::SimulatedHost(bool swiftfall) : swiftfall_(swiftfall) {
-    using play::KeySlot;
-    // Up, Control, Down, Space, Left, Right, none, P.
-    keys_[KeySlot::rotate_left] = 38;
-    keys_[KeySlot::rotate_right] = 17;
-    keys_[KeySlot::speed_up] = 40;
-    keys_[KeySlot::drop] = 32;
-    keys_[KeySlot::move_left] = 37;
-    keys_[KeySlot::move_right] = 39;
-    keys_[KeySlot::pause] = 80;
-}
+SimulatedHost::SimulatedHost(bool swiftfall)
+    : swiftfall_(swiftfall), keys_(play::first_start_keys()) {}
 
 std::string SimulatedHost::entry_name(Side side) const {
     return side == Side::player ? "Player" : "Computer";

@@ -130,7 +130,10 @@ MainWindow::MainWindow(MainWindowHooks hooks)
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The game window hides as it goes; that is no end of a game to hand over.
+    if (game_window_) game_window_->removeEventFilter(this);
+}
 
 void MainWindow::build_controls() {
     const int y = 428;
@@ -459,27 +462,27 @@ void MainWindow::gameline_break() {
 
 // ---- views ----
 
-void MainWindow::set_view_visible(MainView view, bool visible) {
+std::vector<QWidget*> MainWindow::view_controls(MainView view) const {
     switch (view) {
-        case MainView::gameline:
-            redparty_->setVisible(visible);
-            btnStartg_->setVisible(visible);
-            btnpause_->setVisible(visible);
-            break;
-        case MainView::settings:
-            grupkeys_->setVisible(visible);
-            setGrup_->setVisible(visible);
-            break;
-        case MainView::winlist:
-            Grpwinl_->setVisible(visible);
-            break;
-        case MainView::about:
-            panellogo_->setVisible(visible);
-            lablogo_->setVisible(visible);
-            labver_->setVisible(visible);
-            labemail_->setVisible(visible);
-            break;
+        case MainView::gameline: return {redparty_, btnStartg_, btnpause_};
+        case MainView::settings: return {grupkeys_, setGrup_};
+        case MainView::winlist: return {Grpwinl_};
+        case MainView::about: return {panellogo_, lablogo_, labver_, labemail_};
     }
+    return {};
+}
+
+void MainWindow::set_view_visible(MainView view, bool visible) {
+    const std::vector<QWidget*> controls = view_controls(view);
+    if (!visible) {
+        // Hiding the focused control would pass the focus on as Tab does, and a key field that
+        // receives it so opens the key dialog: the window itself takes the focus instead.
+        const QWidget* focus = QApplication::focusWidget();
+        for (QWidget* control : controls) {
+            if (focus && (control == focus || control->isAncestorOf(focus))) setFocus();
+        }
+    }
+    for (QWidget* control : controls) control->setVisible(visible);
 }
 
 void MainWindow::switch_view(MainView view) {

@@ -128,6 +128,7 @@ class MainWindow final : public QWidget, public play::GameHost {
     void stop_game();
     void open_music_for_start();
     void bring_up_game_window();
+    std::vector<QWidget*> view_controls(MainView view) const;
     void set_view_visible(MainView view, bool visible);
     void gameline_insert(const QString& text, QColor colour);
     void gameline_break();

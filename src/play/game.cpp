@@ -298,21 +298,25 @@ void Game::player_step() {
 }
 
 void Game::spawn_player_piece() {
-    rules::side_rec& p = state_.player();
-    if (p.piece_in_play) return;
-    p.piece = p.next_piece;
-    p.next_piece = rules::draw_orientation(random_, time_of_day_);
-    view_.draw_preview(Side::player, p.next_piece);
-    p.col = rules::entry_col;
-    p.row = rules::entry_row;
-    if (rules::collides(p, rules::entry_col, rules::entry_row, p.piece) && state_.game_running) {
-        p.topped_out = 1;
-        rules::end_game(state_, output_);
-    }
-    // The blocked piece is still shown, under the settled cells it overlaps.
-    p.piece_in_play = 1;
+    if (state_.player().piece_in_play) return;
+    enter_piece(Side::player);
     ++player_entries_;
     show(Side::player);
+}
+
+void Game::enter_piece(Side side) {
+    rules::side_rec& s = state_.side(side);
+    s.piece = s.next_piece;
+    s.next_piece = rules::draw_orientation(random_, time_of_day_);
+    view_.draw_preview(side, s.next_piece);
+    s.col = rules::entry_col;
+    s.row = rules::entry_row;
+    if (rules::collides(s, rules::entry_col, rules::entry_row, s.piece) && state_.game_running) {
+        s.topped_out = 1;
+        rules::end_game(state_, output_);
+    }
+    // The blocked piece is in play all the same, and is shown under the cells it overlaps.
+    s.piece_in_play = 1;
 }
 
 void Game::Timer1Timer() {
@@ -343,18 +347,8 @@ void Game::raise_level() {
 }
 
 void Game::enter_computer_piece() {
-    rules::side_rec& c = state_.computer();
-    c.piece = c.next_piece;
-    c.next_piece = rules::draw_orientation(random_, time_of_day_);
     computer::reset_plan_for_entry(plan_);
-    view_.draw_preview(Side::computer, c.next_piece);
-    c.col = rules::entry_col;
-    c.row = rules::entry_row;
-    if (rules::collides(c, rules::entry_col, rules::entry_row, c.piece) && state_.game_running) {
-        c.topped_out = 1;
-        rules::end_game(state_, output_);
-    }
-    c.piece_in_play = 1;
+    enter_piece(Side::computer);
     plan_.plan_started = 0;
     show(Side::computer);
 }

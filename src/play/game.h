@@ -103,6 +103,8 @@ class Game {
     void move(int dir);
     void speed_up();
     void raise_level();
+    // The side's next piece enters at the entry place; a blocked entry ends a running game.
+    void enter_piece(rules::Side side);
     void enter_computer_piece();
     void show(rules::Side side);
     void lock(rules::Side side);

@@ -31,6 +31,19 @@ struct KeyBindings {
     friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
 };
 
+// The keys of a first start: Up, Control, Down, Space, Left, Right, none, P.
+inline KeyBindings first_start_keys() {
+    KeyBindings keys;
+    keys[KeySlot::rotate_left] = 38;
+    keys[KeySlot::rotate_right] = 17;
+    keys[KeySlot::speed_up] = 40;
+    keys[KeySlot::drop] = 32;
+    keys[KeySlot::move_left] = 37;
+    keys[KeySlot::move_right] = 39;
+    keys[KeySlot::pause] = 80;
+    return keys;
+}
+
 // The order in which a pressed key is compared with the slots: a key bound to several slots acts
 // only for the first of them.
 inline constexpr std::array<KeySlot, key_slot_count> key_slot_order = {

@@ -18,9 +18,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "game/game_window.h"
 #include "game/gamepad_control.h"
+#include "main/key_dialog.h"
 #include "main/theme.h"
 #include "main/winlist_view.h"
 #include "platform/ini_file.h"
@@ -103,6 +105,23 @@ TEST(Views, EachButtonShowsItsViewAndWinlistTwiceAnimatesOnce) {
     t.click("btnabout");
     EXPECT_TRUE(t.control<QWidget>("panellogo")->isVisible());
     EXPECT_FALSE(winlist->isVisible());
+
+    // Leaving a view whose control has the focus must not pass it on into a key field, which
+    // would open the key dialog.
+    t.click("btngameline");
+    t.control<QWidget>("redparty")->setFocus();
+    // Were the dialog to open, it would wait modally for a key: note it and give it one.
+    bool dialog_opened = false;
+    QTimer::singleShot(0, [&] {
+        if (!t.window->key_dialog().isVisible()) return;
+        dialog_opened = true;
+        QTest::keyClick(&t.window->key_dialog(), Qt::Key_A);
+    });
+    t.window->switch_view(MainView::settings);  // as from a key that presses the button
+    QTest::qWait(10);
+    EXPECT_FALSE(dialog_opened);
+    t.click("btngameline");
+    t.click("btnabout");
     t.click("btnabout");  // again: shown again, nothing hidden
     EXPECT_TRUE(t.control<QWidget>("labver")->isVisible());
 }

@@ -91,17 +91,8 @@ class RecordingView : public play::GameView {
     rules::Rgb colour_ = rules::black;
 };
 
-// The keys a new player gets: Up, Control, Down, Space, Left, Right, none, P.
 inline play::KeyBindings default_keys() {
-    play::KeyBindings keys;
-    keys[play::KeySlot::rotate_left] = 38;
-    keys[play::KeySlot::rotate_right] = 17;
-    keys[play::KeySlot::speed_up] = 40;
-    keys[play::KeySlot::drop] = 32;
-    keys[play::KeySlot::move_left] = 37;
-    keys[play::KeySlot::move_right] = 39;
-    keys[play::KeySlot::pause] = 80;
-    return keys;
+    return play::first_start_keys();
 }
 
 class FakeHost : public play::GameHost {
