@@ -10,6 +10,7 @@
 #include "game/gamepad_control.h"
 #include "rules/piece_catalogue.h"
 #include "support/play_fakes.h"
+#include "window_table.h"
 
 namespace kubrano::game {
 namespace {
@@ -116,25 +117,13 @@ class VirtualPad {
     SDL_JoystickID instance_ = -1;
 };
 
-struct PadTable {
-    testing::FakeHost host;
-    testing::ScriptedRandom random;
-    testing::FixedTimeOfDay time;
-    GameWindow window{host, random, time};
+struct PadTable : WindowTable {
     GamepadControl control{window, host.keys};
 
-    play::Game& game() { return window.game(); }
-    rules::side_rec& player() { return game().state().player(); }
     void start() {
-        game().request_new_game();
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_EQ(game().state().game_running, 1);
+        WindowTable::start();
         // A piece of our own in the middle of the empty field: an upright Z.
-        player().piece = 2;
-        player().col = 4;
-        player().row = 3;
-        player().piece_in_play = 1;
+        put_player_piece(2, 4, 3);
     }
     // A button pressed and let go, each change seen by one poll as the timer would.
     void tap(VirtualPad& pad, PadButton button) {
