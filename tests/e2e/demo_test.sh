@@ -2,6 +2,8 @@
 # The demo in real windows under a real X server: both fields change on their own for a few
 # seconds, a key stops it and brings up the main window, and "kubrano.ini" stays untouched.
 #   demo_test.sh PROGRAM ASSETS
+# With KUBRANO_DEMO_SHOT=FILE the game window's picture in the middle of a demo is kept there,
+# e.g. for the desktop metadata's screenshot.
 set -euo pipefail
 program=$1
 assets=$2
