@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QIcon>
 #include <cstdio>
 
 #include "main/main_window.h"
@@ -28,6 +29,9 @@ class ShownReporter : public QObject {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kubrano"));
+    // The installed menu entry and icon carry this name; desktops match the windows to them.
+    QApplication::setDesktopFileName(QStringLiteral(KUBRANO_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
     // The main window makes the game window and the key dialog once its settings are read.
     kubrano::frontend::MainWindow window;
     ShownReporter reporter;
