@@ -12,6 +12,9 @@ if ((EUID != 0)); then
   echo "skipped: installing a package needs root"
   exit 77
 fi
+# Several checkouts on one machine may run this test at once: one at a time installs the package.
+exec 9>/run/lock/kubrano-deb-package-test.lock
+flock -w 900 9 || { echo "FAIL: another run of this test held the machine's package for 15 minutes" >&2; exit 1; }
 if dpkg-query -W -f='${Status}' kubrano 2>/dev/null | grep -q ' installed$'; then
   echo "skipped: a kubrano package is installed on this machine already, and this test would replace and remove it"
   exit 77
@@ -58,10 +61,11 @@ timeout 300 apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout
 mapfile -t files < <(dpkg -L kubrano | while read -r path; do [[ -f "$path" ]] && echo "$path"; done)
 [[ -x /usr/bin/kubrano ]] || fail "/usr/bin/kubrano is not installed"
 
-start_xvfb
+# The X server and the game do not inherit the lock: one left running must not hold it.
+start_xvfb 9>&-
 home=$session_dir/home
 mkdir -p "$home"
-smoke_installed_game /usr/bin/kubrano "$home/.local/share/kubrano" -u XDG_DATA_HOME HOME="$home"
+smoke_installed_game /usr/bin/kubrano "$home/.local/share/kubrano" -u XDG_DATA_HOME HOME="$home" 9>&-
 
 remove_package || fail "removing the package failed: $(cat "$session_dir/remove.log")"
 package_installed=""

@@ -1,23 +1,23 @@
-// Writes the application icon into an icon theme folder: the pixel icon at the sizes that
-// desktops ask for most, and the scalable one.
+// Writes the application icon into an icon theme folder: the pixel icon at the given sizes, and
+// the scalable one.
 //
-//   kubrano-icon-generator FOLDER NAME
+//   kubrano-icon-generator FOLDER NAME SIZE...
 //
 // makes FOLDER/SIZExSIZE/apps/NAME.png for each size and FOLDER/scalable/apps/NAME.svg.
 
 #include <QFile>
 #include <QImageWriter>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int icon_sizes[] = {48, 64, 128, 256};
 
 bool make_folder(const fs::path& folder) {
     std::error_code error;
@@ -47,9 +47,9 @@ bool write_svg(const fs::path& file, const QString& text) {
                    file);
 }
 
-bool generate(const fs::path& root, const std::string& name) {
+bool write_icons(const fs::path& root, const std::string& name, const std::vector<int>& sizes) {
     bool ok = true;
-    for (int size : icon_sizes) {
+    for (int size : sizes) {
         const fs::path folder = root / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
         ok = make_folder(folder) &&
              write_png(folder / (name + ".png"), kubrano::theme::icon(size)) && ok;
@@ -62,9 +62,20 @@ bool generate(const fs::path& root, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kubrano-icon-generator FOLDER NAME\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: kubrano-icon-generator FOLDER NAME SIZE...\n");
         return 2;
     }
-    return generate(argv[1], argv[2]) ? 0 : 1;
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
+        // Eight cells a side, each big enough for its two edges and a gradient between them.
+        if (size < 32 || size > 1024) {
+            std::fprintf(stderr, "kubrano-icon-generator: size %s is not within 32..1024\n",
+                         argv[i]);
+            return 2;
+        }
+        sizes.push_back(size);
+    }
+    return write_icons(argv[1], argv[2], sizes) ? 0 : 1;
 }
