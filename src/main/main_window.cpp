@@ -126,7 +126,11 @@ MainWindow::MainWindow(MainWindowHooks hooks)
     }
 }
 
-MainWindow::~MainWindow() = default;
+// A game window still shown hides while it is destroyed; the hide must not reach this window,
+// whose handler would ask the half-destroyed game window for its game.
+MainWindow::~MainWindow() {
+    if (game_window_) game_window_->removeEventFilter(this);
+}
 
 void MainWindow::build_controls() {
     const int y = 428;
