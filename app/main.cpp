@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kubrano"));
+    // The installed menu entry and icon carry this name; desktops match the windows to them.
+    QApplication::setDesktopFileName(QStringLiteral(KUBRANO_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
     const frontend::CommandLine options = frontend::parse_command_line(QApplication::arguments());
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "kubrano: %s\nTry 'kubrano --help' for more information.\n",

@@ -37,14 +37,27 @@ QRgb to_rgb(Colour c) {
     return qRgb(r, g, b);
 }
 
+// The colours of one tile: its lit and shaded edges, and the two ends of its gradient.
+struct TileShades {
+    Colour light, dark, upper, lower;
+};
+
+TileShades tile_shades(int tile) {
+    const Colour base = tile_hues[tile - 1];
+    return {mix(base, white, 0.55), mix(base, black, 0.45), mix(base, white, 0.2),
+            mix(base, black, 0.15)};
+}
+
+// The glow near a tile's lit corner: centred at 0.3 of its size, reaching 0.45 of its size, and
+// at most this strong.
+constexpr double glow_centre = 0.3;
+constexpr double glow_reach = 0.45;
+constexpr double glow_strength = 0.18;
+
 // A bevelled block: a light edge top and left, a dark edge bottom and right, and a soft
 // diagonal gradient with a faint glow near the lit corner between them.
 void draw_tile(QImage& image, int left, int top, int size, int tile) {
-    const Colour base = tile_hues[tile - 1];
-    const Colour light = mix(base, white, 0.55);
-    const Colour dark = mix(base, black, 0.45);
-    const Colour upper = mix(base, white, 0.2);
-    const Colour lower = mix(base, black, 0.15);
+    const auto [light, dark, upper, lower] = tile_shades(tile);
     const int last = size - 1;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -60,9 +73,9 @@ void draw_tile(QImage& image, int left, int top, int size, int tile) {
             } else {
                 const double t = static_cast<double>(x + y - 2) / (2.0 * (size - 3));
                 c = mix(upper, lower, t);
-                const double dx = x - size * 0.3, dy = y - size * 0.3;
-                const double glow = 1.0 - std::sqrt(dx * dx + dy * dy) / (size * 0.45);
-                if (glow > 0.0) c = mix(c, white, 0.18 * glow);
+                const double dx = x - size * glow_centre, dy = y - size * glow_centre;
+                const double glow = 1.0 - std::sqrt(dx * dx + dy * dy) / (size * glow_reach);
+                if (glow > 0.0) c = mix(c, white, glow_strength * glow);
             }
             image.setPixel(left + x, top + y, to_rgb(c));
         }
@@ -73,17 +86,23 @@ constexpr Colour field_top{20, 25, 42};
 constexpr Colour field_bottom{11, 14, 26};
 constexpr Colour grid_tint{64, 78, 112};
 
-// Dark, calm, with a faint grid on the 16-pixel cell lines. The grid is measured from
-// (origin_x, origin_y) so that it matches the cells of whatever it lies under.
-void draw_background(QImage& image, int left, int top, int width, int height) {
+constexpr double grid_strength = 0.22;
+
+// Dark, calm, with a faint grid on the cell lines (16 pixels apart in the fields), measured from
+// (left, top) so that it matches the cells of whatever it lies under.
+void draw_background(QImage& image, int left, int top, int width, int height, int cell = 16) {
     for (int y = 0; y < height; ++y) {
         const Colour row = mix(field_top, field_bottom, static_cast<double>(y) / (height - 1));
         for (int x = 0; x < width; ++x) {
-            const bool on_grid = x % 16 == 0 || y % 16 == 0;
-            image.setPixel(left + x, top + y, to_rgb(on_grid ? mix(row, grid_tint, 0.22) : row));
+            const bool on_grid = x % cell == 0 || y % cell == 0;
+            image.setPixel(left + x, top + y,
+                           to_rgb(on_grid ? mix(row, grid_tint, grid_strength) : row));
         }
     }
 }
+
+// The shadow that a block casts on what lies behind it, down and to the right.
+constexpr double shadow_strength = 0.55;
 
 void darken(QImage& image, int left, int top, int size, double amount) {
     for (int y = top; y < top + size; ++y) {
@@ -103,7 +122,8 @@ void draw_cells(QImage& image, int left, int top, int cell, int tile,
     int y = top;
     for (std::string_view row : rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            if (row[i] == '#') darken(image, left + int(i) * cell + 2, y + 2, cell, 0.55);
+            if (row[i] == '#')
+                darken(image, left + int(i) * cell + 2, y + 2, cell, shadow_strength);
         }
         y += cell;
     }
@@ -130,6 +150,72 @@ constexpr std::array<Letter, 7> name_letters{{
     {1, {"#..#", "##.#", "#.##", "#..#", "#..#"}},  // N
     {4, {".##.", "#..#", "#..#", "#..#", ".##."}},  // O
 }};
+
+// The icon's cells, top row first: a tile number, or '.' for the background. The K is the
+// logo's first letter.
+constexpr int icon_grid = 8;
+constexpr std::array<std::string_view, icon_grid> icon_cells{
+    "4..4....",  //
+    "4.4.....",  //
+    "44...222",  //
+    "4.4...2.",  //
+    "4..4....",  //
+    "........",  //
+    "315.2413",  //
+    "15243.21",  //
+};
+
+template <class Visit>
+void for_each_icon_block(Visit visit) {
+    for (int r = 0; r < icon_grid; ++r) {
+        for (int c = 0; c < icon_grid; ++c) {
+            const char cell = icon_cells[r][c];
+            if (cell != '.') visit(c, r, cell - '0');
+        }
+    }
+}
+
+QString hex(Colour c) {
+    const QRgb rgb = to_rgb(c);
+    return QString::asprintf("#%02x%02x%02x", qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+// SVG fragments, so that the vector icon reads as its pixel twin does.
+QString svg_rect(double x, double y, double width, double height, const QString& fill,
+                 const QString& extra = {}) {
+    return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"%6/>\n")
+        .arg(x)
+        .arg(y)
+        .arg(width)
+        .arg(height)
+        .arg(fill, extra);
+}
+
+QString svg_gradient_stop(double offset, const QString& colour, double opacity = 1.0) {
+    return QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\" stop-opacity=\"%3\"/>\n")
+        .arg(offset)
+        .arg(colour)
+        .arg(opacity);
+}
+
+// One tile of `cell` units in the defs, to be placed with <use>: the same edges, gradient and
+// glow as draw_tile.
+QString svg_tile(int tile, int cell) {
+    const auto [light, dark, upper, lower] = tile_shades(tile);
+    const QString fill = QStringLiteral("fill%1").arg(tile);
+    QString svg = QStringLiteral("<linearGradient id=\"%1\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\">\n")
+                      .arg(fill);
+    svg += svg_gradient_stop(0, hex(upper)) + svg_gradient_stop(1, hex(lower));
+    svg += QStringLiteral("</linearGradient>\n<g id=\"tile%1\">\n").arg(tile);
+    svg += svg_rect(0, 0, cell, cell, QStringLiteral("url(#%1)").arg(fill));
+    svg += svg_rect(0, 0, cell, cell, QStringLiteral("url(#glow)"));
+    svg += svg_rect(0, 0, cell, 1, hex(light)) + svg_rect(0, 0, 1, cell, hex(light));
+    svg += svg_rect(0, cell - 1, cell, 1, hex(dark)) + svg_rect(cell - 1, 0, 1, cell, hex(dark));
+    const QString corner = hex(mix(light, dark, 0.5));
+    svg += svg_rect(cell - 1, 0, 1, 1, corner) + svg_rect(0, cell - 1, 1, 1, corner);
+    svg += QStringLiteral("</g>\n");
+    return svg;
+}
 
 }  // namespace
 
@@ -178,6 +264,62 @@ QImage about_logo() {
         }
     }
     return image;
+}
+
+QImage icon(int size) {
+    const int cell = size / icon_grid;
+    QImage image(size, size, QImage::Format_RGB32);
+    draw_background(image, 0, 0, size, size, cell);
+    const int shadow = std::max(1, cell / 8);
+    for_each_icon_block([&](int c, int r, int) {
+        darken(image, c * cell + shadow, r * cell + shadow, cell, shadow_strength);
+    });
+    for_each_icon_block(
+        [&](int c, int r, int tile) { draw_tile(image, c * cell, r * cell, cell, tile); });
+    return image;
+}
+
+QString icon_svg() {
+    constexpr int cell = 16, size = icon_grid * cell, shadow = cell / 8;
+    QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    svg += QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"%1\" height=\"%1\" "
+               "viewBox=\"0 0 %1 %1\">\n<defs>\n")
+               .arg(size);
+    svg += QStringLiteral("<linearGradient id=\"field\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">\n");
+    svg += svg_gradient_stop(0, hex(field_top)) + svg_gradient_stop(1, hex(field_bottom));
+    svg += QStringLiteral("</linearGradient>\n");
+    svg += QStringLiteral("<radialGradient id=\"glow\" cx=\"%1\" cy=\"%1\" r=\"%2\">\n")
+               .arg(glow_centre)
+               .arg(glow_reach);
+    svg += svg_gradient_stop(0, hex(white), glow_strength) + svg_gradient_stop(1, hex(white), 0);
+    svg += QStringLiteral("</radialGradient>\n");
+    for (int tile = 1; tile <= int(tile_hues.size()); ++tile) svg += svg_tile(tile, cell);
+    svg += QStringLiteral("</defs>\n");
+
+    svg += svg_rect(0, 0, size, size, QStringLiteral("url(#field)"));
+    // The grid as one path, so that its crossings are painted once, as in the pixel icon.
+    QString grid;
+    for (int k = 0; k < icon_grid; ++k) {
+        grid += QStringLiteral("M%1 0h1v%2h-1z").arg(k * cell).arg(size);
+        grid += QStringLiteral("M0 %1h%2v1h-%2z").arg(k * cell).arg(size);
+    }
+    svg += QStringLiteral("<path d=\"%1\" fill=\"%2\" fill-opacity=\"%3\"/>\n")
+               .arg(grid, hex(grid_tint))
+               .arg(grid_strength);
+    for_each_icon_block([&](int c, int r, int) {
+        svg += svg_rect(c * cell + shadow, r * cell + shadow, cell, cell, QStringLiteral("#000000"),
+                        QStringLiteral(" fill-opacity=\"%1\"").arg(shadow_strength));
+    });
+    for_each_icon_block([&](int c, int r, int tile) {
+        svg += QStringLiteral("<use xlink:href=\"#tile%1\" x=\"%2\" y=\"%3\"/>\n")
+                   .arg(tile)
+                   .arg(c * cell)
+                   .arg(r * cell);
+    });
+    svg += QStringLiteral("</svg>\n");
+    return svg;
 }
 
 }  // namespace kubrano::theme

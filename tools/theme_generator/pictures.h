@@ -1,7 +1,9 @@
 #pragma once
-// The default theme's picture (five cell tiles over the field background) and the About logo.
+// The default theme's picture (five cell tiles over the field background), the About logo and
+// the application icon.
 
 #include <QImage>
+#include <QString>
 
 namespace kubrano::theme {
 
@@ -12,5 +14,12 @@ QImage tile_sheet();
 // 337 x 201: the name in block letters made of the theme's tiles, with pieces falling onto a
 // stack, over the field's dark background.
 QImage about_logo();
+
+// The application icon, size x size pixels: the K of the logo, a piece falling beside it and a
+// settled stack below, on eight by eight cells of the field's dark background.
+QImage icon(int size);
+
+// The same icon as scalable vector graphics, drawn from the same cells and colours.
+QString icon_svg();
 
 }  // namespace kubrano::theme
