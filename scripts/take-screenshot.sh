@@ -11,7 +11,7 @@ program=$PWD/build/bin/kubrano
 
 # keys: the script plays the player's side with the keys; demo: the program's own demo mode
 # plays both sides and the script only waits.
-play_mode=keys
+play_mode=demo
 
 source tests/e2e/xvfb_session.sh
 start_xvfb
@@ -39,11 +39,13 @@ INI
 program_args=()
 [[ "$play_mode" == demo ]] && program_args=(--demo)
 start_game "$program" "${program_args[@]}"
-main=$(main_window_id)
-eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 158)) $((Y + 440)) click 1   # Gameline
-sleep 0.3
-xdotool mousemove $((X + 577)) $((Y + 382)) click 1   # Start game
+if [[ "$play_mode" == keys ]]; then
+  main=$(main_window_id)
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove $((X + 158)) $((Y + 440)) click 1   # Gameline
+  sleep 0.3
+  xdotool mousemove $((X + 577)) $((Y + 382)) click 1   # Start game
+fi
 
 fields=""
 for _ in $(seq 50); do
@@ -71,7 +73,8 @@ play_with_keys() {
 }
 
 if [[ "$play_mode" == demo ]]; then
-  sleep 25
+  # Long enough for rows to clear and attacks to fly both ways; a click would end the demo.
+  sleep 45
 else
   play_with_keys
 fi
