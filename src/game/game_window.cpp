@@ -58,7 +58,7 @@ GameWindow::GameWindow(play::GameHost& host, rules::RandomSource& random,
       pictures_([this](Side side, View view) { present(side, view); }),
       timer1_(play::game_clock_start_ms, [this] { game_.Timer1Timer(); }),
       timer2_(play::game_clock_start_ms, [this] { game_.Timer2Timer(); }),
-      timer3_(play::block_delay_ms, [this] { game_.Timer3Timer(); }),
+      timer3_(play::block_delay_ms, [this] { Timer3Timer(); }),
       game_(*this, host, play::Clocks{timer1_, timer2_, timer3_}, random, time_of_day) {
     setObjectName("TForm2");
     setWindowTitle(game_window_caption);
@@ -159,6 +159,18 @@ void GameWindow::redraw_after_theme_change() {
     for (Side side : {Side::player, Side::computer}) {
         pictures_.redraw_field(side, std::nullopt, with_layer ? WithLayer::yes : WithLayer::no);
     }
+}
+
+void GameWindow::Timer3Timer() {
+    game_.Timer3Timer();
+    // Without the block delay the entry timer ticks every millisecond, and each of those ticks
+    // does nothing while the player's piece is in play: it sleeps until the piece is gone.
+    if (timer3_.interval() <= play::no_block_delay_ms && game_.state().player().piece_in_play)
+        timer3_.timer().sleep();
+}
+
+void GameWindow::player_piece_gone() {
+    timer3_.timer().wake();
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {

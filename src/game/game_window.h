@@ -69,6 +69,7 @@ class GameWindow final : public QWidget, private play::GameView {
   private:
     // play::GameView
     void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
+    void player_piece_gone() override;
     void show_field_background(rules::Side side) override;
     void paint_layer_cell(rules::Side side, int col, int row, int tile) override;
     void remove_layer_rows(rules::Side side, int first, int n, int stack_top_before) override;
@@ -88,6 +89,7 @@ class GameWindow final : public QWidget, private play::GameView {
     void hide_window() override;
     void show_message(const std::string& text) override;
 
+    void Timer3Timer();
     void build_controls();
     void present(rules::Side side, View view);
     QLabel* name_panel(rules::Side side) const;

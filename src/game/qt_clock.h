@@ -18,6 +18,7 @@ class QtClock final : public play::Clock {
     int interval() const override { return timer_.interval(); }
     bool enabled() const override { return timer_.enabled(); }
     const platform::Timer& timer() const { return timer_; }
+    platform::Timer& timer() { return timer_; }
 
   private:
     platform::Timer timer_;

@@ -31,6 +31,14 @@ void Timer::set_enabled(bool enabled) {
     }
 }
 
+void Timer::sleep() {
+    timer_->stop();
+}
+
+void Timer::wake() {
+    if (enabled_ && !timer_->isActive()) restart();
+}
+
 void Timer::restart() {
     ++restarts_;
     timer_->start(interval_);

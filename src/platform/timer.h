@@ -16,6 +16,12 @@ class Timer {
 
     void set_interval(int ms);
     void set_enabled(bool enabled);
+    // An enabled timer whose ticks would do nothing for a while may sleep: it stays enabled but
+    // delivers no ticks until it is woken, when its period starts afresh. Only worth it for a
+    // period so short that its phase means nothing.
+    void sleep();
+    void wake();
+    bool sleeping() const { return enabled_ && !timer_->isActive(); }
     int interval() const { return interval_; }
     bool enabled() const { return enabled_; }
 

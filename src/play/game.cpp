@@ -156,6 +156,7 @@ void Game::start_game() {
 
     s.player().piece_in_play = 0;
     s.computer().piece_in_play = 0;
+    view_.player_piece_gone();
     view_.show_game_start_pictures();
     if (host_.music_chosen()) host_.rewind_and_play_music();
 }
@@ -244,6 +245,7 @@ void Game::drop() {
     lock(Side::player);
     host_.play_sound("immediate_piece_drop");
     p.piece_in_play = 0;
+    view_.player_piece_gone();
 }
 
 void Game::move(int dir) {
@@ -294,6 +296,7 @@ void Game::player_step() {
         lock(Side::player);
         host_.play_sound("piece_hits_bottom");
         p.piece_in_play = 0;
+        view_.player_piece_gone();
     }
 }
 

@@ -36,6 +36,10 @@ class GameView {
     virtual void insert_log_text(const std::string& text) = 0;
     virtual void end_log_line() = 0;
 
+    // The player's piece is gone (locked, or cleared by a game start): the entry timer's next
+    // tick brings the next one. A window whose entry timer sleeps meanwhile wakes it here.
+    virtual void player_piece_gone() {}
+
     virtual void repaint_now() = 0;
     virtual void hide_window() = 0;
     // Modal; the clocks keep ticking while it is open.

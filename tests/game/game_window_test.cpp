@@ -91,6 +91,32 @@ TEST(GameWindowClocks, TheSameIntervalKeepsThePhaseAndAChangeRestartsIt) {
     EXPECT_EQ(t.window.timer2().interval(), 1500);
 }
 
+// Without the block delay the entry timer would wake the program every millisecond for ticks
+// that do nothing while a piece falls: it sleeps then, and the piece's lock wakes it.
+TEST(GameWindowClocks, TheNoDelayEntryTimerSleepsWhileThePlayersPieceFalls) {
+    WindowTable t;
+    t.host.no_delay = true;
+    t.start();
+    const platform::Timer& timer3 = t.window.timer3().timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.player().piece_in_play == 1; }, 2000));
+    QTest::qWait(5);
+    EXPECT_TRUE(timer3.sleeping());
+    EXPECT_TRUE(timer3.enabled());  // as far as the game knows, it never stops
+    QTest::keyClick(&t.window, Qt::Key_Space);
+    EXPECT_FALSE(timer3.sleeping());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.player().piece_in_play == 1; }, 2000));
+    QTest::qWait(5);
+    EXPECT_TRUE(timer3.sleeping());
+
+    // With the block delay the timer keeps its phase and never sleeps.
+    t.host.no_delay = false;
+    t.window.game().stop();
+    t.game().request_new_game();
+    t.game().FormActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.player().piece_in_play == 1; }, 3000));
+    EXPECT_FALSE(timer3.sleeping());
+}
+
 TEST(GameWindowKeys, RealKeyEventsReachTheGameWithTheirCodes) {
     WindowTable t;
     t.host.keys[play::KeySlot::move_right] = 'D';
