@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "main/main_window.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -33,5 +34,7 @@ int main(int argc, char** argv) {
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KUBRANO_REPORT_SHOWN")) window.installEventFilter(&reporter);
     window.show();
+    // Being told to stop ends the program as Exit does, with the settings saved.
+    kubrano::platform::StopSignals stop_signals([&window](int) { window.close(); });
     return QApplication::exec();
 }
