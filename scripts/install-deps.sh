@@ -8,6 +8,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   libgtest-dev libbenchmark-dev
   cmake make g++ fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -99,7 +99,9 @@ RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& win
                 bind(bindings, play::KeySlot::no_action, text);
         }
         controls.sound_effects = file.value(u"Sound", u"onoff") == on;
-        controls.nickname = file.value(u"Main", u"Nickname");
+        // Tidied as if typed: a hand-written ";" would split the winlist at the next start, and
+        // a name longer than the box holds would leave its entry behind.
+        controls.nickname = q(tidy_nickname(file.value(u"Main", u"Nickname").toStdString()));
 
         const std::string names = file.value(u"Main", u"Winlist").toStdString();
         const std::string nickname = controls.nickname.toStdString();

@@ -221,6 +221,29 @@ TEST_F(SettingsStoreTest, SwitchesAreOnlyForExactlyOn) {
     }
 }
 
+// A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
+// the next start, and cut by the box it would no longer find its own entry.
+TEST_F(SettingsStoreTest, AHandWrittenNicknameIsTidiedAsTheBoxWouldTidyIt) {
+    for (const auto& [written, read] :
+         {std::pair<QByteArray, QString>{"An;na", "Anna"},
+          {QByteArray(100, 'z'), QString(max_nickname_length, u'z')}}) {
+        write_ini("[Main]\nNickname=" + written + "\n");
+        SettingsStore store = make_store();
+        winlist_ = Winlist();
+        restore(store);
+        EXPECT_EQ(controls_.nickname, read);
+        EXPECT_EQ(QString::fromStdString(winlist_.at(1).name), read);
+        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+
+        SettingsStore again = make_store();
+        winlist_ = Winlist();
+        restore(again);
+        EXPECT_EQ(winlist_.player_entry, 1);
+        EXPECT_EQ(QString::fromStdString(winlist_.at(1).name), read);
+        EXPECT_EQ(winlist_.at(2).name, "Computer");
+    }
+}
+
 // The reading goes on after a bad number, so that the save at close cannot overwrite the
 // values after it with defaults.
 TEST_F(SettingsStoreTest, ABadNumberIsReportedAndTheReadingGoesOn) {
