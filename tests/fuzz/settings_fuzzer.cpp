@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fuzz_folder.h"
@@ -31,8 +32,17 @@ Restored restore() {
     return r;
 }
 
-void check(bool condition) {
-    if (!condition) std::abort();
+void check(bool condition, int line) {
+    if (condition) return;
+    std::fprintf(stderr, "settings_fuzzer: the check in line %d failed\n", line);
+    std::abort();
+}
+#define CHECK(condition) check((condition), __LINE__)
+
+// A line that the save does not change stays as it was; a changed value with a line break in
+// it, which a line-based file cannot hold, is written with a space in its place.
+bool reads_back(const QString& read, QString held) {
+    return read == held || read == held.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
 }  // namespace
@@ -43,27 +53,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The reader on its own: every lookup of a key answers within the value limit.
     platform::IniFile ini(path);
-    check(ini.load());
+    CHECK(ini.load());
     for (const char16_t* key : {u"Winlist", u"Points", u"Nickname", u"theme"})
-        check(ini.value(u"Main", key).size() <= 2 * platform::IniFile::max_value_length);
+        CHECK(ini.value(u"Main", key).size() <= 2 * platform::IniFile::max_value_length);
 
     frontend::SettingsStore store(fuzz::fuzz_folder().path(), hooks());
     Restored first;
     store.restore(first.controls, first.winlist, first.bindings);
-    check(store.save(first.controls, QString(), first.winlist));
+    CHECK(store.save(first.controls, QString(), first.winlist));
 
     // What was saved comes back: the file keeps what the program holds.
     const Restored second = restore();
-    check(second.controls.nickname == first.controls.nickname);
-    check(second.controls.theme == first.controls.theme);
-    check(second.controls.key_texts == first.controls.key_texts);
-    check(second.bindings == first.bindings);
-    check(second.winlist.player_entry == first.winlist.player_entry);
-    check(second.winlist.computer_entry == first.winlist.computer_entry);
+    CHECK(reads_back(second.controls.nickname, first.controls.nickname));
+    CHECK(reads_back(second.controls.theme, first.controls.theme));
+    for (std::size_t i = 0; i < first.controls.key_texts.items.size(); ++i)
+        CHECK(reads_back(second.controls.key_texts.items[i], first.controls.key_texts.items[i]));
+    CHECK(second.bindings == first.bindings);
+    CHECK(second.winlist.player_entry == first.winlist.player_entry);
+    CHECK(second.winlist.computer_entry == first.winlist.computer_entry);
     for (int i = 1; i <= 10; ++i) {
-        check(second.winlist.at(i).name == first.winlist.at(i).name);
-        check(second.winlist.at(i).points == first.winlist.at(i).points);
-        check(second.winlist.at(i).totalg == first.winlist.at(i).totalg);
+        CHECK(reads_back(QString::fromStdString(second.winlist.at(i).name),
+                         QString::fromStdString(first.winlist.at(i).name)));
+        CHECK(second.winlist.at(i).points == first.winlist.at(i).points);
+        CHECK(second.winlist.at(i).totalg == first.winlist.at(i).totalg);
     }
     return 0;
 }

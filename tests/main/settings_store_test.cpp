@@ -222,10 +222,11 @@ TEST_F(SettingsStoreTest, SwitchesAreOnlyForExactlyOn) {
 }
 
 // A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
-// the next start, and cut by the box it would no longer find its own entry.
+// the next start; with a line break, or cut by the box, it would no longer find its own entry.
 TEST_F(SettingsStoreTest, AHandWrittenNicknameIsTidiedAsTheBoxWouldTidyIt) {
     for (const auto& [written, read] :
          {std::pair<QByteArray, QString>{"An;na", "Anna"},
+          {"An\rna", "An na"},
           {QByteArray(100, 'z'), QString(max_nickname_length, u'z')}}) {
         write_ini("[Main]\nNickname=" + written + "\n");
         SettingsStore store = make_store();
