@@ -95,13 +95,18 @@ press "$dialog" d
 dialog_closed() { ! window_visible 'Key change'; }
 wait_until 5 "the key dialog closes" dialog_closed
 
+# Starts a game from the gameline and drops its first piece at the left wall with "D".
+start_and_drop_left() {
+  click "$main" "${gameline_button[@]}"
+  click "$main" "${start_button[@]}"
+  game=$(wait_for_window "$game_title")
+  wait_until 10 "a piece enters the player's field" piece_in_play
+  press "$game" Left Left Left Left Left Left Left Left d
+  wait_until 5 "the dropped piece lies at the bottom left" settled 4 0
+}
+
 # ---- Game 1: the keys put the pieces where the player wants them ----
-click "$main" "${gameline_button[@]}"
-click "$main" "${start_button[@]}"
-game=$(wait_for_window "$game_title")
-wait_until 10 "a piece enters the player's field" piece_in_play
-press "$game" Left Left Left Left Left Left Left Left d
-wait_until 5 "the dropped piece lies at the bottom left" settled 4 0
+start_and_drop_left
 wait_until 10 "the next piece enters" piece_in_play
 press "$game" Up Right Right Right Right Right Right Right Right d
 wait_until 5 "the turned piece lies at the bottom right" settled 4 4
@@ -167,13 +172,8 @@ winlist=$(grep -E '^(Winlist|Points|Totalg)=' "$ini")
 # ---- A second run from the same folder restores it all ----
 start_game "$program"
 main=$(wait_for_window "$main_title")
-click "$main" "${gameline_button[@]}"
 # Start only works with the nickname back, and "D" only drops with the key back.
-click "$main" "${start_button[@]}"
-game=$(wait_for_window "$game_title")
-wait_until 10 "a piece enters in the second run" piece_in_play
-press "$game" Left Left Left Left Left Left Left Left d
-wait_until 5 "the restored drop key drops" settled 4 0
+start_and_drop_left
 click "$main" "${start_button[@]}"
 click "$main" "${free_area[@]}"
 press "$main" Escape
