@@ -129,7 +129,10 @@ MainWindow::MainWindow(MainWindowHooks hooks)
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The game window hides while it is destroyed: that is no hand-over to this window.
+    if (game_window_) game_window_->removeEventFilter(this);
+}
 
 void MainWindow::build_controls() {
     const int y = 428;
