@@ -123,7 +123,7 @@ paused_label_hidden() { ! paused_label_shown; }
 wait_until 5 "the pause label goes" paused_label_hidden
 
 # The computer places pieces of its own.
-wait_until 30 "the computer brings a piece down" computer_brings_pieces_down
+wait_until 30 "the computer brings a piece down to the bottom" computer_brings_pieces_down
 
 # Stop: two red lines in the gameline, no result.
 click "$main" "${start_button[@]}"

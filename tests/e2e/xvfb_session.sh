@@ -97,6 +97,7 @@ window_visible() {
 wait_until() {
   local seconds=$1 what=$2
   shift 2
+  echo "[${SECONDS} s] until $what" >&2
   for _ in $(seq $((seconds * 5))); do
     "$@" && return 0
     sleep 0.2
@@ -106,7 +107,9 @@ wait_until() {
 
 click() {
   xdotool windowraise "$1"
-  xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+  # No --sync: it waits for a motion that never comes when the pointer is there already. The
+  # server takes the motion and the click in order either way.
+  xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 press() {
