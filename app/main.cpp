@@ -12,6 +12,7 @@
 #include "main/demo_mode.h"
 #include "main/display_scale.h"
 #include "main/main_window.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -77,5 +78,7 @@ int main(int argc, char** argv) {
             QMessageBox::warning(&window, window.windowTitle(), scale.problem);
         });
     }
+    // Being told to stop ends the program as Exit does, with the settings saved.
+    kubrano::platform::StopSignals stop_signals([&window](int) { window.close(); });
     return QApplication::exec();
 }

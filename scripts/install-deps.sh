@@ -11,6 +11,8 @@ packages=(
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
   # of what it installs: the menu entry, the metainfo and the scalable icon
   dpkg-dev file appstream desktop-file-utils librsvg2-bin
+  # the fuzz targets: clang with libFuzzer and the sanitizers' runtime
+  clang libclang-rt-14-dev
 )
 
 missing=()

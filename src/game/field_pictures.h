@@ -50,10 +50,11 @@ class FieldPictures {
     // A new, empty tile sheet, and both stack layers black at field size with black as their
     // colour key.
     void initialize_surfaces();
-    // Loads the tile sheet from the theme picture. On failure the old sheet stays, the result is
+    // Loads the tile sheet from the theme picture. On failure (a picture that cannot be read,
+    // or one too small to hold the tiles and the field) the old sheet stays, the result is
     // false and load_error() tells why.
     bool restore_surfaces(const std::string& tile_sheet_file);
-    const std::string& load_error() const { return tile_sheet_.load_error(); }
+    const std::string& load_error() const { return load_error_; }
     // Plain tiles in five hues and a dark background with a faint cell grid, drawn here, for
     // when no theme picture can be loaded: the game stays playable.
     void use_plain_tile_sheet();
@@ -96,6 +97,7 @@ class FieldPictures {
     void present(rules::Side side, View view) const;
 
     platform::Surface tile_sheet_;
+    std::string load_error_;
     std::array<SidePictures, 2> sides_;
     Present present_;
 };

@@ -109,6 +109,9 @@ MainWindow::MainWindow(MainWindowHooks hooks)
                            [this](const QString& text) { show_message(text); }}) {
     setObjectName("TForm1");
     setFixedSize(main_window_width, main_window_height);
+    // A click on the window's free area takes the keyboard focus back from a button or a box,
+    // so that Escape closes the window again.
+    setFocusPolicy(Qt::ClickFocus);
     setFont(sans_font_pt(8));
     key_dialog_ = std::make_unique<KeyDialog>();
     build_controls();
@@ -131,7 +134,7 @@ MainWindow::MainWindow(MainWindowHooks hooks)
 }
 
 MainWindow::~MainWindow() {
-    // The game window hides as it goes; that is no end of a game to hand over.
+    // The game window hides while it is destroyed: that is no hand-over to this window.
     if (game_window_) game_window_->removeEventFilter(this);
 }
 

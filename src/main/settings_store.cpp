@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <utility>
@@ -45,6 +47,10 @@ QString SettingsStore::path() const {
     return QDir(start_dir_).filePath(settings_file_name);
 }
 
+QString SettingsStore::backup_path() const {
+    return path() + QStringLiteral(".bak");
+}
+
 QString SettingsStore::default_theme() const {
     return QDir(start_dir_).filePath(QStringLiteral("default.zth"));
 }
@@ -77,7 +83,10 @@ RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& win
     platform::IniFile file(path());
     QString why;
     RestoredSettings restored;
-    if (!file.exists() || !file.load(&why)) {
+    // A folder in the file's place is worth a word; a missing file is just a first start.
+    const bool loaded = QFileInfo::exists(path()) && file.load(&why);
+    known_fingerprint_ = file.fingerprint();
+    if (!loaded) {
         if (!why.isEmpty()) message(QStringLiteral("Unable to read %1: %2").arg(path(), why));
         restore_defaults(controls, winlist, bindings);
     } else {
@@ -91,7 +100,9 @@ RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& win
                 bind(bindings, play::KeySlot::no_action, text);
         }
         controls.sound_effects = file.value(u"Sound", u"onoff") == on;
-        controls.nickname = file.value(u"Main", u"Nickname");
+        // Tidied as if typed: a hand-written ";" would split the winlist at the next start, and
+        // a name longer than the box holds would leave its entry behind.
+        controls.nickname = q(tidy_nickname(file.value(u"Main", u"Nickname").toStdString()));
 
         const std::string names = file.value(u"Main", u"Winlist").toStdString();
         const std::string nickname = controls.nickname.toStdString();
@@ -140,6 +151,10 @@ bool SettingsStore::save(const SettingsControls& controls, const QString& midi_f
         message(QStringLiteral("Unable to write to %1").arg(path()));
         return false;
     }
+    // Another program, or another run of this one, wrote the file meanwhile. This run's values
+    // are what the player saw and played, so they are saved; what the file held is kept aside.
+    const bool replaced = file.exists() && file.fingerprint() != known_fingerprint_;
+    if (replaced && !keep_replaced_file()) return false;
     const QString today = hooks_.today();
     file.set_value(u"Main", u"Date", today);
     file.set_value(u"Main", u"theme", controls.theme);
@@ -158,6 +173,23 @@ bool SettingsStore::save(const SettingsControls& controls, const QString& midi_f
     file.set_value(u"Misc", u"qfall", on_off(controls.quick_fall));
     if (!file.save(&why)) {
         message(QStringLiteral("Unable to write to %1").arg(path()));
+        return false;
+    }
+    known_fingerprint_ = file.fingerprint();
+    if (replaced) {
+        message(QStringLiteral("%1 was changed by another program while Kubrano ran. The settings "
+                               "and the winlist of this run were saved in it; the changed file "
+                               "is kept as %2.")
+                    .arg(path(), backup_path()));
+    }
+    return true;
+}
+
+bool SettingsStore::keep_replaced_file() const {
+    QFile found(path());
+    if (!found.open(QIODevice::ReadOnly) ||
+        !platform::replace_file(backup_path(), found.readAll())) {
+        message(QStringLiteral("Unable to write to %1").arg(backup_path()));
         return false;
     }
     return true;

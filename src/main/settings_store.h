@@ -4,6 +4,7 @@
 // date the today counters belong to. Read once while the main window is created, written once
 // when it closes.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -51,6 +52,7 @@ class SettingsStore {
 
     const QString& start_dir() const { return start_dir_; }
     QString path() const;
+    QString backup_path() const;
     QString default_theme() const;
     // The day the today counters belong to; today's date once `restore` has run.
     const QString& start_date() const { return start_date_; }
@@ -61,17 +63,21 @@ class SettingsStore {
                              play::KeyBindings& bindings);
 
     // Writes the file whole. False when the system refuses: the player has been told, the old
-    // file is untouched, and closing may be tried again.
+    // file is untouched, and closing may be tried again. A file that someone else wrote while
+    // the program ran gets this run's values, keeps its other lines, and is first copied
+    // whole to `backup_path()`; the player is told.
     bool save(const SettingsControls& controls, const QString& midi_file, const Winlist& winlist);
 
   private:
     void restore_defaults(SettingsControls& controls, Winlist& winlist,
                           play::KeyBindings& bindings);
     void message(const QString& text) const;
+    bool keep_replaced_file() const;
 
     QString start_dir_;
     SettingsHooks hooks_;
     QString start_date_;
+    QByteArray known_fingerprint_;  // the file as this run last read or wrote it
 };
 
 // The process's working directory, the program's `start_dir`.

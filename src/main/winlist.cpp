@@ -94,7 +94,14 @@ GameResult record_result(Winlist& winlist, const rules::GameState& state) {
 std::string tidy_nickname(std::string_view text) {
     std::string name;
     for (char c : text) {
-        if (c != ';') name += c;
+        // A line break or other control character in a name read from a file could not be
+        // written back as it is, and the name would no longer find its entry.
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            name += ' ';
+        } else if (c != ';') {
+            name += c;
+        }
     }
     const auto first = name.find_first_not_of(" \t");
     if (first == std::string::npos) return {};

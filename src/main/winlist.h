@@ -57,7 +57,8 @@ struct GameResult {
 // now beats.
 GameResult record_result(Winlist& winlist, const rules::GameState& state);
 
-// The nickname box's text as it is kept: without ";", trimmed, at most 40 characters.
+// The nickname box's text as it is kept: without ";", control characters as spaces, trimmed,
+// at most 40 characters.
 std::string tidy_nickname(std::string_view text);
 
 struct NicknameExit {

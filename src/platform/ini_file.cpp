@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -47,6 +48,10 @@ QString encode_value(QString value) {
     const bool padded = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
     if (padded || quoted(value)) return u'"' + value + u'"';
     return value;
+}
+
+QByteArray digest(const QByteArray& data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
 }
 
 }  // namespace
@@ -101,6 +106,7 @@ IniFile::Line IniFile::make_section(QStringView name) {
 bool IniFile::load(QString* error) {
     lines_.clear();
     crlf_ = false;
+    fingerprint_.clear();
     const QFileInfo info(path_);
     if (!info.exists()) return true;
     QFile file(path_);
@@ -109,6 +115,7 @@ bool IniFile::load(QString* error) {
         return false;
     }
     const QByteArray data = file.readAll();
+    fingerprint_ = digest(data);
     const QList<QByteArray> raw_lines = data.split('\n');
     for (qsizetype i = 0; i < raw_lines.size(); ++i) {
         QByteArray raw = raw_lines[i];
@@ -192,7 +199,7 @@ void IniFile::set_value(QStringView section, QStringView key, const QString& val
     lines_.insert(lines_.begin() + section_insert_point(header), make_pair(key, value));
 }
 
-bool IniFile::save(QString* error) const {
+bool IniFile::save(QString* error) {
     const QFileInfo info(path_);
     // Replacing the file would succeed even where the player made it read-only; respect that.
     if (info.exists() && (info.isDir() || !info.isWritable())) {
@@ -202,8 +209,13 @@ bool IniFile::save(QString* error) const {
     const QByteArray line_end = crlf_ ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     QByteArray data;
     for (const Line& line : lines_) data += line.raw + line_end;
+    if (!replace_file(path_, data, error)) return false;
+    fingerprint_ = digest(data);
+    return true;
+}
 
-    QSaveFile file(path_);
+bool replace_file(const QString& path, const QByteArray& data, QString* error) {
+    QSaveFile file(path);
     // The data sits in Qt's buffer until the flush; a full disk shows only there, and the
     // commit would put the cut file in place of the old one if it were not checked first.
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||

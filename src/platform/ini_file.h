@@ -44,7 +44,11 @@ class IniFile {
 
     // Writes the whole file and replaces the old one in one step. Returns false with a reason
     // when the system refuses; the old file is then untouched.
-    bool save(QString* error = nullptr) const;
+    bool save(QString* error = nullptr);
+
+    // Tells one state of the file from another: a digest of its bytes as last loaded or saved,
+    // empty for no file. Differs when someone else has written the file in the meantime.
+    const QByteArray& fingerprint() const { return fingerprint_; }
 
   private:
     struct Line {
@@ -69,6 +73,11 @@ class IniFile {
     QString path_;
     std::vector<Line> lines_;
     bool crlf_ = false;  // the loaded file ended its lines with CR LF: keep it that way
+    QByteArray fingerprint_;
 };
+
+// Puts `data` in place of the file in one step, or leaves the file as it was and returns false
+// with a reason.
+bool replace_file(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 }  // namespace kubrano::platform

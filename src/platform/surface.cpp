@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace kubrano::platform {
@@ -53,6 +54,32 @@ std::string describe_load_failure(const std::string& file, const QString& reason
     return "Cannot load the picture \"" + file + "\": " + reason.toStdString();
 }
 
+// The image reader fills the rows that a cut bitmap lacks and reports no error, so a theme
+// picture cut short in a copy or a download would show as a half-black field without a word.
+// True when a Windows bitmap (with the usual 40-byte or longer header) ends before the pixel
+// data its header announces.
+bool bitmap_is_cut_short(QFile& file) {
+    const QByteArray head = file.read(54);
+    if (head.size() < 54 || !head.startsWith("BM")) return false;
+    const auto u16 = [&](int at) {
+        return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8;
+    };
+    const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    const quint32 header_size = u32(14);
+    if (header_size < 40) return false;
+    const qint64 width = qint32(u32(18));
+    const qint64 height = std::abs(qint64(qint32(u32(22))));
+    const qint64 bits_per_pixel = u16(28);
+    const quint32 compression = u32(30);
+    qint64 pixel_bytes = 0;
+    if (compression == 0 || compression == 3 || compression == 6) {  // plain rows
+        pixel_bytes = (std::abs(width) * bits_per_pixel + 31) / 32 * 4 * height;
+    } else if (compression == 1 || compression == 2) {  // run lengths: the header says how much
+        pixel_bytes = u32(34);
+    }
+    return file.size() < qint64(u32(10)) + pixel_bytes;
+}
+
 }  // namespace
 
 void Surface::set_size(int width, int height) {
@@ -80,7 +107,12 @@ bool Surface::load(const std::string& file) {
         load_error_ = "Cannot load a picture: no picture file is named.";
         return false;
     }
-    QImageReader reader(QFile::decodeName(file.c_str()));
+    const QString name = QFile::decodeName(file.c_str());
+    if (QFile source(name); source.open(QIODevice::ReadOnly) && bitmap_is_cut_short(source)) {
+        load_error_ = describe_load_failure(file, "the file ends before its last row of pixels");
+        return false;
+    }
+    QImageReader reader(name);
     QImage picture = reader.read();
     if (picture.isNull()) {
         load_error_ = describe_load_failure(file, reader.errorString());

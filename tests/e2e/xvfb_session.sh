@@ -75,3 +75,80 @@ wait_for_exit() {
   done
   fail "the game did not end within 10 s"
 }
+
+# ---- driving and looking, for the longer scenarios ----
+#   wait_for_window NAME [SECONDS]   prints the id of the visible window titled NAME
+#   wait_until SECONDS WHAT CMD...   runs CMD every 0.2 s until it succeeds; fails after SECONDS
+#   click WINDOW X Y                 a real left click at client position (X, Y)
+#   press WINDOW KEY...              real key presses into WINDOW, which takes the focus first
+#   screenshot WINDOW FILE           the window's client area as a PNG
+#   colour_count FILE WxH+X+Y HEX    how many pixels of that colour lie in the rectangle
+#   cells FILE X Y                   a field's 22 rows of 12 cells, as tile numbers 1..5 or "."
+
+wait_for_window() {
+  local name=$1 seconds=${2:-10} id=""
+  for _ in $(seq $((seconds * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$session_dir/game.log")"
+    sleep 0.1
+  done
+  fail "no window \"$name\" after $seconds s"
+}
+
+window_visible() {
+  xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
+
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  echo "[${SECONDS} s] until $what" >&2
+  for _ in $(seq $((seconds * 5))); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  fail "$what: not within $seconds s"
+}
+
+click() {
+  xdotool windowraise "$1"
+  # No --sync: it waits for a motion that never comes when the pointer is there already. The
+  # server takes the motion and the click in order either way.
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+press() {
+  local window=$1
+  shift
+  xdotool windowfocus --sync "$window"
+  xdotool key --delay 40 "$@"
+}
+
+screenshot() {
+  xdotool windowraise "$1"
+  import -window "$1" "$2"
+}
+
+colour_count() {
+  convert "$1" -crop "$2" +repage -fill black +opaque "#$3" -fill white -opaque "#$3" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The tile colours of the default theme: the centre pixel of each of the five tiles.
+tile_colours() {
+  local tiles=$1 format=""
+  for t in 0 1 2 3 4; do format+="%[hex:p{$((16 * t + 8)),8}] "; done
+  convert "$tiles" -format "$format" info:
+}
+
+cells() {
+  local file=$1 x0=$2 y0=$3 format=""
+  for r in $(seq 0 21); do
+    for c in $(seq 0 11); do format+="%[hex:p{$((x0 + 16 * c + 8)),$((y0 + 16 * r + 8))}] "; done
+    format+=$'\n'
+  done
+  convert "$file" -format "$format" info: | awk -v tiles="$tile_list" '
+    BEGIN { n = split(tiles, t, " "); for (i = 1; i <= n; i++) tile[toupper(t[i])] = i }
+    { line = ""; for (i = 1; i <= NF; i++) line = line ((toupper($i) in tile) ? tile[toupper($i)] : "."); print line }'
+}

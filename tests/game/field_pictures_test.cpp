@@ -381,8 +381,11 @@ TEST_F(FieldPicturesTest, AFailedRestoreKeepsTheTileSheetAndSaysWhy) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("BM but not a bitmap");
     file.close();
+    // A real picture, but too small for the tiles and the field: parts would be drawn black.
+    const std::string small = dir_.filePath("small.bmp").toStdString();
+    QImage(191, 376, QImage::Format_RGB32).save(QString::fromStdString(small));
 
-    for (const std::string& name : {std::string(), missing, broken}) {
+    for (const std::string& name : {std::string(), missing, broken, small}) {
         SCOPED_TRACE(name);
         pictures_ = make_pictures();
         EXPECT_FALSE(pictures_->restore_surfaces(name));

@@ -230,6 +230,30 @@ TEST_F(SettingsStoreTest, SwitchesAreOnlyForExactlyOn) {
     }
 }
 
+// A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
+// the next start; with a line break, or cut by the box, it would no longer find its own entry.
+TEST_F(SettingsStoreTest, AHandWrittenNicknameIsTidiedAsTheBoxWouldTidyIt) {
+    for (const auto& [written, read] :
+         {std::pair<QByteArray, QString>{"An;na", "Anna"},
+          {"An\rna", "An na"},
+          {QByteArray(100, 'z'), QString(max_nickname_length, u'z')}}) {
+        write_ini("[Main]\nNickname=" + written + "\n");
+        SettingsStore store = make_store();
+        winlist_ = Winlist();
+        restore(store);
+        EXPECT_EQ(controls_.nickname, read);
+        EXPECT_EQ(QString::fromStdString(winlist_.at(1).name), read);
+        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+
+        SettingsStore again = make_store();
+        winlist_ = Winlist();
+        restore(again);
+        EXPECT_EQ(winlist_.player_entry, 1);
+        EXPECT_EQ(QString::fromStdString(winlist_.at(1).name), read);
+        EXPECT_EQ(winlist_.at(2).name, "Computer");
+    }
+}
+
 // The reading goes on after a bad number, so that the save at close cannot overwrite the
 // values after it with defaults.
 TEST_F(SettingsStoreTest, ABadNumberIsReportedAndTheReadingGoesOn) {
@@ -268,7 +292,91 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
     EXPECT_EQ(winlist_.at(2).name, "Computer");
     EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
     EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+    EXPECT_EQ(messages_,
+              (QStringList{QStringLiteral("Unable to read %1: it is a folder").arg(ini_path()),
+                           QStringLiteral("Unable to write to %1").arg(ini_path())}));
+}
+
+// A full disk: the new file cannot be written whole. The cut file must never take the old one's
+// place, and no half-written copy may be left beside it.
+TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
+    write_ini(hand_written);
+    SettingsStore store = make_store();
+    restore(store);
+    controls_.nickname = QString(300, u'N');
+    {
+        const testing::FileSizeLimit full(static_cast<rlim_t>(hand_written.size() / 2));
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+    }
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
+    EXPECT_EQ(ini_contents(), hand_written);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"kubrano.ini"});
+    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+}
+
+// Someone else wrote the file while the program ran (another run of it, an editor). The run's
+// own values win, the file's other lines stay, and what the file held is kept whole beside it.
+TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsKeptAsideAndThePlayerIsTold) {
+    write_ini(hand_written);
+    SettingsStore store = make_store();
+    restore(store);
+    const QByteArray replacement =
+        "[Main]\nNickname=Carl\nWinlist=Carl;Computer;\nPoints=40;3;\n[Extra]\nmine=kept\n";
+    write_ini(replacement);
+
+    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("changed by another program")));
+    EXPECT_TRUE(messages_[0].contains(store.backup_path()));
+    QFile backup(store.backup_path());
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), replacement);
+    const QByteArray saved = ini_contents();
+    EXPECT_TRUE(saved.contains("Nickname=Anna\n"));
+    EXPECT_TRUE(saved.contains("Winlist=Computer;Anna;Bert;;;;;;;;\n"));
+    EXPECT_TRUE(saved.contains("[Extra]\nmine=kept\n"));
+
+    // The run's own save is no change by someone else: saving again says nothing more.
+    messages_.clear();
+    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(messages_.isEmpty());
+}
+
+// A file that appears where there was none is someone else's too; one that vanished holds
+// nothing to keep.
+TEST_F(SettingsStoreTest, AFileThatAppearsIsKeptAsideAndOneThatVanishedIsJustWritten) {
+    SettingsStore store = make_store();
+    restore(store);
+    write_ini("[Main]\nNickname=Dora\n");
+    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(QFile::exists(store.backup_path()));
+
+    messages_.clear();
+    ASSERT_TRUE(QFile::remove(ini_path()));
+    ASSERT_TRUE(QFile::remove(store.backup_path()));
+    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_FALSE(QFile::exists(store.backup_path()));
+    EXPECT_TRUE(ini_contents().contains("Winlist=;Computer;"));
+}
+
+// When even the copy cannot be written, nothing is: the file someone else wrote stays whole.
+TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
+    write_ini(hand_written);
+    SettingsStore store = make_store();
+    restore(store);
+    const QByteArray replacement = "[Main]\nNickname=Carl\n";
+    write_ini(replacement);
+    {
+        const testing::RefusedWrites refused(dir_.path());
+        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+    }
+    EXPECT_EQ(messages_,
+              QStringList{QStringLiteral("Unable to write to %1").arg(store.backup_path())});
+    EXPECT_EQ(ini_contents(), replacement);
+    EXPECT_FALSE(QFile::exists(store.backup_path()));
 }
 
 }  // namespace

@@ -166,6 +166,8 @@ TEST(Winlist, NicknameExitTidiesAndNamesTheEntry) {
     for (int i = 0; i < 45; ++i) accented += "\xc3\xa9";
     EXPECT_EQ(tidy_nickname(accented).size(), 80U);
     EXPECT_EQ(tidy_nickname(std::string(39, 'x') + "  y"), std::string(39, 'x'));
+    // From an edited file: a line break inside would change the name on its way to the file.
+    EXPECT_EQ(tidy_nickname("\tAnn\ra\x7f"), "Ann a");
 }
 
 TEST(Winlist, AFullTableHandsOutPositionTenWithItsCounters) {

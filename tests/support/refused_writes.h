@@ -1,7 +1,9 @@
 #pragma once
-// Makes the system refuse writes into one folder for a test's duration. A read-only folder is
-// enough for an ordinary user; root writes there anyway, so for root the file size limit is
-// also set to zero, which makes every write to a file fail (SIGXFSZ ignored, EFBIG returned).
+// Makes the system refuse writes for a test's duration, without mount privileges.
+//   FileSizeLimit  a full disk: no file of the process may grow beyond a number of bytes
+//                  (SIGXFSZ ignored, so writes past the limit return EFBIG or come up short).
+//   RefusedWrites  a read-only folder. That is enough for an ordinary user; root writes there
+//                  anyway, so for root every write to a file fails as well.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,26 +11,41 @@
 
 #include <QFile>
 #include <QString>
+#include <optional>
 
 namespace kubrano::testing {
+
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previous_handler_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_limit_);
+        rlimit limited = previous_limit_;
+        limited.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        if (active_) setrlimit(RLIMIT_FSIZE, &previous_limit_);
+        signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool active() const { return active_; }
+
+  private:
+    rlimit previous_limit_{};
+    sighandler_t previous_handler_ = SIG_DFL;
+    bool active_ = false;
+};
 
 class RefusedWrites {
   public:
     explicit RefusedWrites(QString folder) : folder_(std::move(folder)) {
         QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
-        if (geteuid() == 0) {
-            previous_handler_ = signal(SIGXFSZ, SIG_IGN);
-            getrlimit(RLIMIT_FSIZE, &previous_limit_);
-            rlimit none = previous_limit_;
-            none.rlim_cur = 0;
-            limited_ = setrlimit(RLIMIT_FSIZE, &none) == 0;
-        }
+        if (geteuid() == 0) no_growth_.emplace(0);
     }
     ~RefusedWrites() {
-        if (limited_) {
-            setrlimit(RLIMIT_FSIZE, &previous_limit_);
-            signal(SIGXFSZ, previous_handler_);
-        }
+        no_growth_.reset();
         QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     RefusedWrites(const RefusedWrites&) = delete;
@@ -36,9 +53,7 @@ class RefusedWrites {
 
   private:
     QString folder_;
-    rlimit previous_limit_{};
-    sighandler_t previous_handler_ = SIG_DFL;
-    bool limited_ = false;
+    std::optional<FileSizeLimit> no_growth_;
 };
 
 }  // namespace kubrano::testing

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Being told to stop, by SIGTERM or by SIGINT, ends the real program as Exit does: the settings
+# and the winlist reach "kubrano.ini", and the program returns from its event loop instead of
+# dying of the signal.
+#   stop_signals_test.sh PROGRAM ASSETS
+set -euo pipefail
+program=$1
+assets=$2
+source "$(dirname "$0")/xvfb_session.sh"
+
+settings_button=(264 440)
+nickname_box=(329 260)
+swiftfall_box=(168 287)
+ini() { cat "$game_dir/kubrano.ini" 2>/dev/null || true; }
+
+stop_with() { # SIGNAL
+  local pid=$game_pid status=0
+  kill -s "$1" "$pid"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$1 did not end the game within 10 s"
+  wait "$pid" || status=$?
+  game_pid=""
+  # 128 + the signal's number would mean death by the signal. (A sanitizer build may report
+  # leaks of the system's libraries at exit through a small status of its own.)
+  ((status < 128)) || fail "$1 killed the game (status $status): $(cat "$session_dir/game.log")"
+}
+
+start_xvfb
+seed_game_dir "$assets"
+
+# SIGTERM: a nickname typed in this run is saved.
+start_game "$program"
+main=$(wait_for_window 'Kubrano v0\.3 beta')
+click "$main" "${settings_button[@]}"
+click "$main" "${nickname_box[@]}"
+xdotool type --delay 30 Sigrid
+click "$main" "${swiftfall_box[@]}" # leaving the box names the winlist entry
+stop_with TERM
+grep -q '^Nickname=Sigrid$' <(ini) || fail "SIGTERM lost the nickname: $(ini)"
+grep -q '^Winlist=Sigrid;Computer;' <(ini) || fail "SIGTERM lost the winlist: $(ini)"
+grep -q '^qfall=on$' <(ini) || fail "SIGTERM lost Swiftfall: $(ini)"
+
+# SIGINT, as Ctrl+C in a terminal sends it: the run's change is saved, the earlier ones stay.
+start_game "$program"
+main=$(wait_for_window 'Kubrano v0\.3 beta')
+click "$main" "${settings_button[@]}"
+click "$main" "${swiftfall_box[@]}"
+stop_with INT
+grep -q '^qfall=off$' <(ini) || fail "SIGINT lost Swiftfall: $(ini)"
+grep -q '^Nickname=Sigrid$' <(ini) || fail "SIGINT lost the nickname: $(ini)"
+grep -q '^Winlist=Sigrid;Computer;' <(ini) || fail "SIGINT lost the winlist: $(ini)"
+echo "stop signals test passed"

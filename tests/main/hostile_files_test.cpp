@@ -1,0 +1,310 @@
+// Broken and hostile files in the player's folder: each is named to the player (or skipped
+// silently where a missing file is no fault), none stops the program, and the winlist and the
+// other settings come through the run and the save at close untouched.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "game/game_window.h"
+#include "main/main_window.h"
+#include "platform/ini_file.h"
+
+namespace kubrano::frontend {
+namespace {
+
+// The winlist and keys every case starts from, and must find again after the run.
+const QByteArray stored_settings =
+    "[Main]\n"
+    "Date=16/12/2026\n"
+    "theme=@FOLDER@/default.zth\n"
+    "Nickname=Anna\n"
+    "Winlist=Computer;Anna;Bert;;;;;;;;\n"
+    "Points=12;9;4;0;0;0;0;0;0;0;\n"
+    "Totalg=5;4;2;0;0;0;0;0;0;0;\n"
+    "Todayg=2;1;1;0;0;0;0;0;0;0;\n"
+    "[Keys]\n"
+    "1=Up\n2=Down\n3=Space\n4=Left\n5=Right\n7=P\n8=Control\n";
+
+QByteArray read_bytes(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void write_bytes(const QString& file, const QByteArray& bytes) {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+    out.write(bytes);
+}
+
+QByteArray random_bytes(int count, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray bytes(count, '\0');
+    for (char& b : bytes) b = static_cast<char>(random.bounded(256));
+    return bytes;
+}
+
+// A folder holding the default theme and the stored settings, and the program started in it.
+class PlayerFolder {
+  public:
+    PlayerFolder() {
+        QDir(dir_.path()).mkpath("default");
+        const QDir assets(QStringLiteral(KUBRANO_ASSETS_DIR));
+        QFile::copy(assets.filePath("default.zth"), path("default.zth"));
+        for (const QString& name : QDir(assets.filePath("default")).entryList(QDir::Files))
+            QFile::copy(assets.filePath("default/" + name), path("default/" + name));
+        write_bytes(path("kubrano.ini"), stored());
+    }
+
+    // The stored settings, naming the theme in this folder.
+    QByteArray stored() const {
+        return QByteArray(stored_settings).replace("@FOLDER@", dir_.path().toUtf8());
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    void start() {
+        MainWindowHooks hooks;
+        hooks.start_dir = dir_.path();
+        hooks.today = [] { return QStringLiteral("16/12/2026"); };
+        hooks.choose_file = [](QWidget*, const QString&) { return QString(); };
+        hooks.show_message = [this](const QString& m) { messages << m; };
+        window = std::make_unique<MainWindow>(hooks);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // A game starts, takes a few steps of the clock and is stopped again.
+    void play_a_little() {
+        window->btnStartgClick();
+        ASSERT_EQ(window->game_window().game().state().game_running, 1);
+        QTest::qWait(50);
+        window->btnStartgClick();
+    }
+
+    bool messages_contain(const QString& part) const {
+        return std::ranges::any_of(messages, [&](const QString& m) { return m.contains(part); });
+    }
+
+    QStringList messages;
+    std::unique_ptr<MainWindow> window;
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// What the stored settings hold must still be there: in the program and in the file it saved.
+void expect_winlist_intact(PlayerFolder& folder) {
+    const Winlist& w = folder.window->winlist();
+    EXPECT_EQ(w.at(1), (scores_rec{"Computer", 12, 5, 2}));
+    EXPECT_EQ(w.at(2), (scores_rec{"Anna", 9, 4, 1}));
+    EXPECT_EQ(w.at(3), (scores_rec{"Bert", 4, 2, 1}));
+    EXPECT_TRUE(folder.window->close());
+    platform::IniFile ini(folder.path("kubrano.ini"));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.value(u"Main", u"Winlist"), "Computer;Anna;Bert;;;;;;;;");
+    EXPECT_EQ(ini.value(u"Main", u"Points"), "12;9;4;0;0;0;0;0;0;0;");
+    EXPECT_EQ(ini.value(u"Main", u"Totalg"), "5;4;2;0;0;0;0;0;0;0;");
+    EXPECT_EQ(ini.value(u"Main", u"Todayg"), "2;1;1;0;0;0;0;0;0;0;");
+    EXPECT_EQ(ini.value(u"Main", u"Nickname"), "Anna");
+    EXPECT_EQ(ini.value(u"Keys", u"3"), "Space");
+}
+
+struct ThemeFault {
+    const char* name;
+    std::function<void(PlayerFolder&)> spoil;
+    QString message;  // a part of what the player is told; empty: nothing is said
+};
+
+class BrokenThemeFiles : public ::testing::TestWithParam<ThemeFault> {};
+
+TEST_P(BrokenThemeFiles, AreNamedAndTheGameStillPlaysAndLosesNothing) {
+    PlayerFolder folder;
+    GetParam().spoil(folder);
+    folder.start();
+    folder.play_a_little();
+    if (GetParam().message.isEmpty()) {
+        EXPECT_TRUE(folder.messages.isEmpty()) << folder.messages.join('\n').toStdString();
+    } else {
+        EXPECT_TRUE(folder.messages_contain(GetParam().message))
+            << folder.messages.join('\n').toStdString();
+    }
+    // The fields are drawn from some picture: never left without tiles.
+    EXPECT_FALSE(folder.window->game_window().pictures().tile_sheet().empty());
+    expect_winlist_intact(folder);
+}
+
+void truncate(const QString& file, double keep) {
+    const QByteArray bytes = read_bytes(file);
+    write_bytes(file, bytes.left(static_cast<qsizetype>(bytes.size() * keep)));
+}
+
+void set_theme_value(PlayerFolder& folder, QStringView section, QStringView key,
+                     const QString& value) {
+    platform::IniFile theme(folder.path("default.zth"));
+    ASSERT_TRUE(theme.load());
+    theme.set_value(section, key, value);
+    ASSERT_TRUE(theme.save());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BrokenThemeFiles,
+    ::testing::Values(
+        ThemeFault{"TruncatedPicture",
+                   [](PlayerFolder& f) { truncate(f.path("default/tiles.bmp"), 0.5); },
+                   "Cannot load the theme picture"},
+        ThemeFault{"PictureHeaderOnly",
+                   [](PlayerFolder& f) { truncate(f.path("default/tiles.bmp"), 0.02); },
+                   "Cannot load the theme picture"},
+        ThemeFault{"PictureSmallerThanTheField",
+                   [](PlayerFolder& f) {
+                       QImage small(100, 100, QImage::Format_RGB32);
+                       small.fill(Qt::darkBlue);
+                       ASSERT_TRUE(small.save(f.path("default/tiles.bmp"), "BMP"));
+                   },
+                   "smaller than 192 x 376"},
+        ThemeFault{"WaveWithABrokenHeader",
+                   [](PlayerFolder& f) {
+                       const QString file = f.path("default/game_start.wav");
+                       QByteArray bytes = read_bytes(file);
+                       bytes.replace(8, 4, "WAVX");
+                       write_bytes(file, bytes);
+                   },
+                   "game_start.wav"},
+        ThemeFault{"WaveCutInsideItsHeader",
+                   [](PlayerFolder& f) {
+                       const QString file = f.path("default/you_won.wav");
+                       write_bytes(file, read_bytes(file).left(30));
+                   },
+                   "you_won.wav"},
+        ThemeFault{"MidiOfRandomBytes",
+                   [](PlayerFolder& f) {
+                       write_bytes(f.path("default/kubrano_theme.mid"), random_bytes(4096, 7));
+                   },
+                   "kubrano_theme.mid"},
+        ThemeFault{"MidiWithAHeaderAndRandomBytes",
+                   [](PlayerFolder& f) {
+                       write_bytes(f.path("default/kubrano_theme.mid"),
+                                   QByteArray("MThd\0\0\0\6\0\1\0\1\1\xe0MTrk\0\0\x10\0", 22) +
+                                       random_bytes(4096, 11));
+                   },
+                   "kubrano_theme.mid"},
+        ThemeFault{
+            "PictureNamingAFolder",
+            [](PlayerFolder& f) { set_theme_value(f, u"Graphics", u"bitmaps_file", "default"); },
+            "Cannot load the theme picture"},
+        ThemeFault{"SoundNamingAFolder",
+                   [](PlayerFolder& f) { set_theme_value(f, u"Sounds", u"you_lost", "default"); },
+                   "default"},
+        ThemeFault{"MidiNamingAFolder",
+                   [](PlayerFolder& f) { set_theme_value(f, u"Music", u"midifile", "default"); },
+                   "default"},
+        ThemeFault{"ThemeThatIsAFolder",
+                   [](PlayerFolder& f) {
+                       QFile::remove(f.path("default.zth"));
+                       QDir(f.path("")).mkdir("default.zth");
+                   },
+                   "Unable to read the theme"},
+        ThemeFault{"ValuesOfTenThousandCharacters",
+                   [](PlayerFolder& f) {
+                       const QString long_name = QString(10'000, u'x');
+                       set_theme_value(f, u"Graphics", u"bitmaps_file", long_name);
+                       set_theme_value(f, u"Sounds", u"game_start", long_name);
+                       set_theme_value(f, u"Music", u"midifile", long_name);
+                   },
+                   "Cannot load the theme picture"}),
+    [](const ::testing::TestParamInfo<ThemeFault>& info) { return info.param.name; });
+
+// Each numeric list with a damaged item: the player learns which, and every other value, the
+// other lists included, is read and saved as it stood.
+TEST(BrokenSettings, ABadNumberInEachNumericKeyCostsOnlyThatItem) {
+    for (const char* key : {"Points", "Totalg", "Todayg"}) {
+        SCOPED_TRACE(key);
+        PlayerFolder folder;
+        platform::IniFile ini(folder.path("kubrano.ini"));
+        ASSERT_TRUE(ini.load());
+        QString spoiled = ini.value(u"Main", QString::fromLatin1(key));
+        spoiled.replace(0, spoiled.indexOf(u';'), QStringLiteral("1x3"));
+        ini.set_value(u"Main", QString::fromLatin1(key), spoiled);
+        ASSERT_TRUE(ini.save());
+
+        folder.start();
+        EXPECT_EQ(folder.messages, QStringList{"'1x3' is not a valid integer value"});
+        const Winlist& w = folder.window->winlist();
+        EXPECT_EQ(w.at(2), (scores_rec{"Anna", 9, 4, 1}));
+        EXPECT_EQ(w.at(3), (scores_rec{"Bert", 4, 2, 1}));
+        // The theme after the damaged value is read all the same.
+        EXPECT_FALSE(folder.window->tile_sheet_file().isEmpty());
+    }
+}
+
+TEST(BrokenSettings, ValuesOfTenThousandCharactersAreCutAndTheRestIsKept) {
+    PlayerFolder folder;
+    const QByteArray long_value(10'000, 'y');
+    write_bytes(folder.path("kubrano.ini"), folder.stored() + "[Sound]\nMidifile=" + long_value +
+                                                "\n[Keys]\n" + "6=" + long_value +
+                                                "\n[Other]\nnote=" + long_value + "\n");
+    folder.start();
+    EXPECT_TRUE(folder.messages.isEmpty());
+    expect_winlist_intact(folder);
+    // A value the program does not own goes back to the file byte for byte.
+    EXPECT_TRUE(read_bytes(folder.path("kubrano.ini")).contains("note=" + long_value + "\n"));
+}
+
+TEST(BrokenSettings, ALongNicknameAndLongKeyNamesLeaveActionsWithoutAKeyButNothingBreaks) {
+    PlayerFolder folder;
+    const QByteArray long_value(10'000, 'z');
+    write_bytes(folder.path("kubrano.ini"), "[Main]\ntheme=" + folder.path("default.zth").toUtf8() +
+                                                "\nNickname=" + long_value + "\nWinlist=" +
+                                                long_value + "\n[Keys]\n1=" + long_value + "\n");
+    folder.start();
+    folder.play_a_little();
+    EXPECT_EQ(folder.window->key_bindings()[play::KeySlot::rotate_left], 0);
+    EXPECT_TRUE(folder.window->close());
+}
+
+TEST(BrokenSettings, RandomBytesStartTheProgramAndStayInTheFile) {
+    PlayerFolder folder;
+    QByteArray noise = random_bytes(8192, 3);
+    // No line of the noise may read as one of the program's own keys.
+    noise.replace('=', '-').replace('[', '(');
+    write_bytes(folder.path("kubrano.ini"), noise);
+    folder.start();
+    folder.window->winlist().at(1).points = 1;
+    EXPECT_TRUE(folder.window->close());
+    platform::IniFile saved(folder.path("kubrano.ini"));
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.value(u"Main", u"Points"), "1;0;0;0;0;0;0;0;0;0;");
+    // Lines the program could not read are the player's business: none is lost.
+    const QByteArray bytes = read_bytes(folder.path("kubrano.ini"));
+    for (const QByteArray& line : noise.split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!text.trimmed().isEmpty()) {
+            EXPECT_TRUE(bytes.contains(text));
+        }
+    }
+}
+
+TEST(BrokenSettings, AFolderInPlaceOfTheFileIsNamedAtStartAndAtCloseAndStays) {
+    PlayerFolder folder;
+    QFile::remove(folder.path("kubrano.ini"));
+    ASSERT_TRUE(QDir(folder.path("")).mkpath("kubrano.ini/inside"));
+    folder.start();
+    EXPECT_TRUE(folder.messages_contain("it is a folder"));
+    EXPECT_EQ(folder.window->winlist().at(2).name, "Computer");
+    folder.messages.clear();
+    // Closing cannot save, so the window stays and says so, and the folder is not touched.
+    EXPECT_FALSE(folder.window->close());
+    EXPECT_TRUE(folder.messages_contain("Unable to write to"));
+    EXPECT_TRUE(QDir(folder.path("kubrano.ini/inside")).exists());
+}
+
+}  // namespace
+}  // namespace kubrano::frontend
