@@ -23,8 +23,7 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 run_once() {
   local qfall=$1
   seed_game_dir assets
-  printf '[Main]\nNickname=Bench\ntheme=default.zth\n[Sound]\nonoff=on\n[Keys]\n1=Up\n2=Down\n3=Space\n4=Left\n5=Right\n7=P\n8=Control\n[Misc]\nqfall=%s\n' \
-    "$qfall" >"$game_dir/kubrano.ini"
+  write_settings Bench on "$qfall"
   local t0
   t0=$(date +%s%3N)
   KUBRANO_REPORT_SHOWN=1 start_game "$program"

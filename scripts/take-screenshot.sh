@@ -17,24 +17,7 @@ source tests/e2e/xvfb_session.sh
 start_xvfb
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 seed_game_dir assets
-# A nickname enables "Start game"; the theme and the keys must be named once a settings file exists.
-cat >"$game_dir/kubrano.ini" <<'INI'
-[Main]
-Nickname=Ada
-theme=default.zth
-[Sound]
-onoff=off
-[Keys]
-1=Up
-2=Down
-3=Space
-4=Left
-5=Right
-7=P
-8=Control
-[Misc]
-qfall=off
-INI
+write_settings Ada off off
 
 program_args=()
 [[ "$play_mode" == demo ]] && program_args=(--demo)

@@ -11,22 +11,7 @@ source "$(dirname "$0")/xvfb_session.sh"
 
 start_xvfb
 seed_game_dir "$assets"
-cat >"$game_dir/kubrano.ini" <<'INI'
-[Main]
-Nickname=Ann
-Winlist=Ann;Computer;;;;;;;;;
-Points=5;2;0;0;0;0;0;0;0;0;
-[Keys]
-1=Up
-2=Down
-3=Space
-4=Left
-5=Right
-7=P
-8=Control
-[Misc]
-qfall=on
-INI
+write_settings Ann off on 'Winlist=Ann;Computer;;;;;;;;;' 'Points=5;2;0;0;0;0;0;0;0;0;'
 before=$(sha256sum <"$game_dir/kubrano.ini")
 
 start_game "$program" --demo --scale 1

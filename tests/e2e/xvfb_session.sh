@@ -45,6 +45,22 @@ seed_game_dir() {
   cp -R "$1/default.zth" "$1/default" "$game_dir/"
 }
 
+# Writes $game_dir/kubrano.ini for a player who has a nickname (so "Start game" is enabled), the
+# default theme, the keys of a first start, and the two switches given as on or off. Once a
+# settings file exists every value must be in it: a missing key name leaves its action unbound.
+#   write_settings NICKNAME SOUND QFALL [MORE_MAIN_LINES...]
+write_settings() {
+  local nickname=$1 sound=$2 qfall=$3
+  shift 3
+  {
+    printf '[Main]\nNickname=%s\ntheme=default.zth\n' "$nickname"
+    if (($#)); then printf '%s\n' "$@"; fi
+    printf '[Sound]\nonoff=%s\n' "$sound"
+    printf '[Keys]\n1=Up\n2=Down\n3=Space\n4=Left\n5=Right\n7=P\n8=Control\n'
+    printf '[Misc]\nqfall=%s\n' "$qfall"
+  } >"$game_dir/kubrano.ini"
+}
+
 start_game() {
   (cd "$game_dir" && exec "$@") >"$session_dir/game.log" 2>&1 &
   game_pid=$!
