@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kubrano: a falling-block puzzle game against a computer opponent.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one field redraw as every move of a falling piece pays it: background, four tiles,
 // the keyed stack layer.
 

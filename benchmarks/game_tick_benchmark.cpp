@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One tick of the game clock on a mid-game state, as the game window runs it: the player's piece
 // and the computer's piece each fall a row and both fields are redrawn. The state is put back
 // before every tick so that each iteration measures the same step.

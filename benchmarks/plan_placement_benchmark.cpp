@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time of one placement search on realistic mid-game fields, for every kind of piece.
 // Run: build/bin/plan_placement_benchmark --benchmark_repetitions=5
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules' two hot paths: the fit test that every move, turn and search asks, and a lock that
 // clears four rows and sends its attack.
 // Run: build/bin/rules_benchmark --benchmark_repetitions=5

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole simulated games, as kubrano-sim games plays them, on one core: pieces per second of
 // wall-clock time, without and with the invariant checks after every event.
 // Run: build/bin/simulator_benchmark --benchmark_repetitions=5

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a field redraw costs on the surface level: the opaque background copy and the keyed copy
 // of a 192 x 352 stack layer, with the layer unchanged (every move of a piece) and with the layer
 // changed since its last copy (a lock, a row removal or received rows).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds one build directory: build/ by default, build-sanitize/ with --sanitize.
 set -euo pipefail
 cd "$(dirname "$0")/.."

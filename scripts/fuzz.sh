@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one for a bounded time,
 # starting from the corpus kept in tests/fuzz/corpus/<target>. New inputs that reach new code
 # go to build-fuzz/corpus/<target>; a crash leaves its input in build-fuzz/crashes/.

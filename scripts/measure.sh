@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the real program under Xvfb and prints the medians of several runs:
 #   start-up: from the start of the process to the main window's first paint
 #   peak memory: the largest resident set (VmHWM) after a game has run

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the game in the player's own folder, where "kubrano.ini" keeps the settings and the
 # winlist from one run to the next. The first start seeds that folder with the default theme.
 #

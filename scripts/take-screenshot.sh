@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshot that software centres show: the real program under a private X server,
 # a game in progress in its game window.
 #   scripts/take-screenshot.sh [OUTPUT]   (default packaging/screenshots/game-in-progress.png)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a file of the toolkit-free layers includes a Qt or SDL header.
 set(offenders "")
 foreach(dir rules computer play)

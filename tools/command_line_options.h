@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pieces of kubrano-sim's command line that every subcommand shares: options with values,
 // switches, positional arguments, numbers in a range, and reading a field file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kubrano-sim: asks the computer opponent what it would do on a given field, shows what one lock
 // does, and plays whole games headless.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Both sides of a game written as text: a header line per side with its counters, its field in
 // the field file format, and the column tops. kubrano-sim prints it after a lock and with every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of kubrano-sim, kept apart from main() so that tests can run it with their
 // own streams.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game window and the main window as the simulator sees them: nothing is drawn, played or
 // shown, but what the checks and the summary need is counted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kubrano-sim games: whole games without a window, with the game's own flow in virtual time.
 //

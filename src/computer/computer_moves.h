@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Carrying out the computer's plan. The game clock lowers the computer's piece one row per tick
 // (computer_step); the move timer turns it, slides it to the target column, drops and locks it in

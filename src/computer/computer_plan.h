@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The computer opponent's plan for its current piece: the state of the placement search and the
 // target that the move timer walks the piece to. It lives beside the rules' game state, not in it,

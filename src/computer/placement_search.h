@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The computer opponent's placement search: once per piece it picks a target orientation and
 // column by a fixed series of ranked rules. Each candidate (one orientation at one column) is put

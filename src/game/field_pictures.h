@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of both fields and both next-piece previews, built from the theme's tile sheet:
 // five cell tiles side by side in its top strip and the field background below them. Each side

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game window, "Playing fields": both fields with their previews, the counters, the attack
 // log and the name panels. It builds the controls, backs the three game clocks with real timers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Game controllers play the game window as the keyboard does: each press of a mapped button is
 // the key bound to its slot, sent down the window's own key path, so that every rule of the keys

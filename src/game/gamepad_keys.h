@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a pad's buttons do: each button stands for one of the player's key slots, and a held
 // direction repeats like a held key. Plain C++ with the time passed in, so that tests need

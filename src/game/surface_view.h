@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing control: shows one off-screen surface, drawn from its top-left corner and clipped
 // to the control. Presenting a surface schedules a repaint of the control that shows it.

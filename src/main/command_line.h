@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line: --scale N, --demo and --help. Qt's own options (-platform and
 // the like) are taken away by the application before this sees the rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo: the computer plays both sides in the real windows, game after game. The player's
 // side is played by the autopilot, through the player's own keys, with the placement rules the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole program drawn at a whole-number scale, for large screens. Qt's device-independent
 // pixels carry it: every position and size in the code, the rules' and the layout's, stays as at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Key configuration" group: seven read-only fields, one per configurable key, that show
 // their key's name. Clicking a field (and, for all but the pause field, tabbing into it) opens

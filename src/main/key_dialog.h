@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key dialog ("Key change"): waits, modally, for one key that can be bound. Every other key
 // is ignored, and no key leaves it except an acceptable one: Escape, Enter and Alt are ordinary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven configurable keys: their slot, their key under [Keys] in the settings file, the
 // name they get on a first start, and their field in the key configuration. Plain C++.

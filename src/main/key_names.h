@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key names: the settings file stores every binding by the name the key field shows, and reads
 // it back into a code. Every code the key dialog accepts has a name that reads back to the

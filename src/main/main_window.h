@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window, "Kubrano v0.3 beta": the program's home. It shows one of four views (the
 // gameline, the settings, the winlist, About) above six buttons, owns the settings, the winlist,

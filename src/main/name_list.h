@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The winlist's four values in the settings file: ten items, one per entry from the top, each
 // followed by ";". Plain C++.

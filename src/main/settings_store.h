@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
 // program started in: the theme, the nickname, the winlist, the two switches, the keys and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Themes: a small INI file that names the picture the fields are drawn from, up to ten sound
 // effects and the music played during games.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The winlist: ten ranked entries, the scoring of a finished game and the nickname's entry.
 // Plain C++: the main window shows what these functions return.

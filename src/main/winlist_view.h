@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The winlist view: the "Winlist" group with its column heads and the painted table, which
 // drops its rows in from the top each time the view is opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Game controllers through SDL's controller API: any pad SDL knows, in its standard layout.
 //

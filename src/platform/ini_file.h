@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings and theme files in the classic INI format. Section and key names match without regard
 // to case; only lines that begin with ";" are comments, so a ";" inside a value belongs to it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game speaks the classic virtual-key codes: the stored key names and the key slots are in
 // them. Qt reports keys as Qt::Key values plus modifiers, so every key event is mapped here.

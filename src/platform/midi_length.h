@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How long a standard MIDI file plays, read from its tempo map. The synthesiser reports the end
 // of a tune only seconds after its last note has faded, so the music player uses this length to

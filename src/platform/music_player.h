@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays one standard MIDI file at a time through SDL_mixer's FluidSynth synthesiser, with the
 // operations of a media player: open, play, stop, rewind, and a notification when a play reaches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks shared by the sound list and the music player before they hand a file to SDL, whose own
 // messages say little about a missing file or a folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM and SIGINT ask the program to close as if the player had pressed Exit, so that a
 // logout, a `kill` or Ctrl+C in a terminal keeps the settings and the winlist. A signal handler

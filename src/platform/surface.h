@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An off-screen picture for the fields, the previews and the tile sheet. Every copy and fill
 // clips to both surfaces, so no caller can make it read or write outside a picture.

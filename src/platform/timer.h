@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A message-driven timer with the classic semantics the game's clocks rely on: setting the
 // interval it already has keeps its phase, while a new interval, enabling or disabling restarts

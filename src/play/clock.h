@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One of the game window's three clocks, as the game's flow sees it. The window backs it with a
 // real timer, the simulator with virtual time. Setting the interval it already has keeps its

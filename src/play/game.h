@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything a game does between two events: the game start, the player's keys, the three
 // clocks' ticks, pause and stop. The game window only forwards its events here, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the game window reads from the main window: the switches of the settings view, the names
 // of the two winlist entries, the player's keys, the sound list and the music player.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game window's controls as the game's flow sees them: the two fields and previews, the
 // counters, the name panels, the pause label, the attack log and the window itself.

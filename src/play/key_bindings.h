@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's keys: eight key codes, one per action slot. Codes are the classic virtual-key
 // codes (letters and digits as their upper-case characters, keypad digits 96-105, F1-F12

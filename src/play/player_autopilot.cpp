@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/player_autopilot.h"
 
 #include "computer/placement_search.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays the player's side with the computer opponent's placement rules, through the player's own
 // keys: the simulator's player, and the demo that plays the real window's player side.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clocks that tick in virtual time, for playing whole games without a window: the simulator,
 // the demo's tests and the game's own tests. Each clock keeps the same rules as the window's

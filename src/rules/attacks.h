@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rows with one hole sent to the other side after a removal of rows, and the attack log.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Chance and time are injected, so that tests and the simulator are deterministic: the game
 // reseeds one generator from a time-of-day source exactly where the rules say so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One side's field: the grid of settled cells with its wall and floor, the side record, and the
 // fit test that every move, turn, entry and search asks before it changes a piece's place.

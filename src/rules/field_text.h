@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fields written as text, 22 lines of 12 characters, top row first: '.' empty, '#' or 'X'
 // occupied. Used by the command-line tools and by tests to state fields readably.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the rules do to the screen, the speakers, the labels, the attack log and the game
 // window goes through this one interface. The game window implements it; tests record it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // All game state that the rules read and write, created once and reset in place at every game
 // start. The computer's plan lives beside it in the computer layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 19 orientations of the seven four-cell shapes, their rotation successors and the draw of
 // a new piece. A falling piece is never a list of cells: it is an orientation number and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A GameOutput that shows, plays and hides nothing: for the tools and benchmarks that run the
 // rules without a window. Override what should be heard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game state with the computer's plan beside it, wired to a recording output: set the
 // computer's field from text, let a piece enter as the game clock does, plan, move, look.

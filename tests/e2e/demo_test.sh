@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The demo in real windows under a real X server: both fields change on their own for a few
 # seconds, a key stops it and brings up the main window, and "kubrano.ini" stays untouched.
 #   demo_test.sh PROGRAM ASSETS

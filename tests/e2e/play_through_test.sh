@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A player's whole evening with the real program under a real X server, through real key and
 # mouse events: a nickname, a new drop key through the key dialog, a game with moves, turns,
 # drops, a pause and the computer at work, stopped; a second game lost on purpose; the winlist;

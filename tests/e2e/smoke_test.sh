@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under a real X server: it starts, shows its main window, closes on Escape
 # and leaves its settings file behind.
 #   smoke_test.sh PROGRAM ASSETS

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Being told to stop, by SIGTERM or by SIGINT, ends the real program as Exit does: the settings
 # and the winlist reach "kubrano.ini", and the program returns from its event loop instead of
 # dying of the signal.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the real-window tests: a private X server and the game started in a fresh folder
 # seeded with the default theme. Source it; it cleans up after itself on exit.
 #   start_xvfb            sets DISPLAY to a display of our own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private folder for a fuzz target's files, made once per process, and the writing of an
 // input's bytes into it.

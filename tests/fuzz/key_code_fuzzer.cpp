@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as a key name from the settings file: it reads as a key code or as 0, and a code
 // that has a name reads back from that name.
 

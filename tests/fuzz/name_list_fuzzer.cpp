@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any value as one of the winlist's four lists: splitting never reads past the value or the ten
 // entries, and a list joined from the result splits into the same entries again.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "kubrano.ini": reading them gives some settings, never a crash, and a save of
 // what was read reads back as the same settings.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A theme and the files it names, all from one input: the theme text, then after each
 // "\n#####\n" the bytes of "p.bmp", "w.wav" and "m.mid" beside it. Reading the theme and
 // loading what it names ends in pictures, sounds and music, or in a message; never a crash.

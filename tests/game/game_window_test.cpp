@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game window driven headless: its controls where they belong, real Qt key events reaching
 // the game's flow with the right key codes, and the pixels of both fields after a few moves.
 

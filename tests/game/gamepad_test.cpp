@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game controllers: the default buttons and the player's remapping, the repeat of a held
 // direction, and a virtual pad (SDL's own) that plays the real game window, plugged in and out.
 

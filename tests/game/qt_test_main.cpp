@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game window's tests need a QApplication for the whole run, on main's stack: one held in
 // a static would outlive Qt's own globals and crash at exit.
 

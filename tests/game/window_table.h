@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game window made over a recording main window, a scripted generator and a fixed clock,
 // with a theme picture whose background and tiles each have one colour of their own.

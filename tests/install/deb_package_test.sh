@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The .deb that CPack makes installs on this machine with its dependencies, its game starts from
 # the launcher in the player's folder of a fresh home, closes with Escape leaving "kubrano.ini"
 # there, and the package then removes without a trace. Needs root; whatever happens, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # "cmake --install" puts the game where a desktop looks for it, and the installed launcher starts
 # it in the player's folder: ${XDG_DATA_HOME}/kubrano, or ~/.local/share/kubrano without it.
 #   install_tree_test.sh BUILD_DIR APP_ID

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the installation tests: the installed game, started through its launcher under a
 # private X server, closed with Escape. Source it after tests/e2e/xvfb_session.sh.
 #   smoke_installed_game LAUNCHER PLAYER_FOLDER [ENV_ARGS...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menu entry and the metainfo pass the validators that desktops and software centres apply;
 # a warning fails as an error does. The metainfo's web addresses are not fetched.
 #   validate_desktop_files.sh DESKTOP_ENTRY METAINFO

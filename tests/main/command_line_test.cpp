@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line and the choice of the scale: what is understood, what is refused with a
 // message, and where the scale comes from when none is given.
 

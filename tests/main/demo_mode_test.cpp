@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo in the real windows: both sides play on their own, game after game, while the
 // winlist and the settings file stay as they were; any key or click ends it.
 

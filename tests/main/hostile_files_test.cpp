@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broken and hostile files in the player's folder: each is named to the player (or skipped
 // silently where a missing file is no fault), none stops the program, and the winlist and the
 // other settings come through the run and the save at close untouched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys are bound through a modal dialog driven by real key events: exactly the listed keys are
 // taken, every other one (Tab included) leaves the dialog waiting, and no key but an accepted
 // one closes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file stores keys by name, so every key the dialog accepts must read back as the
 // same code, and the hand-editable names must resolve by the classic rules.
 

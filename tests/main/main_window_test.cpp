@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program's home, driven headless through its real windows: the views, starting,
 // pausing and stopping games, the hand-over when a game ends, themes with their sounds and
 // music, and what reaches the settings file at close.

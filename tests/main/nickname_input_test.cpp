@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nickname box refuses what would break the stored winlist: ";" and overlong names.
 
 #include "main/nickname_input.h"

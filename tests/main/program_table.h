@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole program in a fresh folder of its own: a default theme with a picture and every
 // sound, an optional settings file, and the main window made over them with its outside world

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program at scale 2, as a player with a large screen sees it: every window twice
 // the size with the layout unchanged inside, and the pictures enlarged pixel for pixel.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program remembers between runs: every first-start value, the reading order's
 // consequences, the today counters across days, and a save that never loses the file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget tests need an application; it lives on main's stack so that it is destroyed
 // before the toolkit's statics are.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring and ranking decide who stands where for good, and the result lines are what the
 // player reads after every game: both are pinned exactly here.
 

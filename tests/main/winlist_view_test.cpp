@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The winlist as the player sees it: the bands, colours, columns and frame of the still table,
 // and a drop-in that ends by itself or when the view is left. The picture is saved as an
 // artifact for a look by eye.

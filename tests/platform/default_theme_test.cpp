@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The committed default theme, read through the platform's own loaders: a generator change
 // that breaks a picture, a sound or the tune shows here, not first in the game.
 

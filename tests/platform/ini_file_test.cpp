@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file and the themes are INI files that players edit by hand and that older
 // versions wrote; reading must follow the classic rules exactly, and saving must lose nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt key events must reach the game as the classic virtual-key codes that the stored key names
 // and the key slots are written in. (Real key events through a window: the game window's tests.)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hand-made standard MIDI files for the tests, built chunk by chunk so that each case shows the
 // bytes it is about.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's timers and its hand-over from the audio thread need a Qt application with an
 // event loop, which must live on main's stack rather than in a static.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Being told to stop reaches the program as an ordinary event on the UI thread, once per burst
 // of signals, and the process's own handlers come back afterwards.
 

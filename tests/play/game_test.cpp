@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's flow without a window: the game start, the player's keys, pause and Escape, the
 // game clock's level schedule and the computer's entry, and whole games to their end.
 

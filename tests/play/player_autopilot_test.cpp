@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The autopilot plays the player's side with the opponent's placement rules, through the player's
 // keys only: the piece ends where the rules put it, by a drop, whichever keys it has to use.
 

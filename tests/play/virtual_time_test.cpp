@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Virtual clocks keep the window timers' rules, so that the simulator's games follow the same
 // timing as real ones.
 

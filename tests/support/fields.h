@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fields for tests, written as their bottom rows: the last string is row 21, and the rows above
 // the given ones are empty. '#' or 'X' is a settled block, '.' an empty cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game's flow wired to a recording window, a scripted main window and clocks in virtual time,
 // so that tests press keys, let time pass and look at the state and the effects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A GameOutput that remembers what the rules asked of the screen, the speakers and the window,
 // so that tests can act on a GameState and look at both the state and the effects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makes the system refuse writes for a test's duration, without mount privileges.
 //   FileSizeLimit  a full disk: no file of the process may grow beyond a number of bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game state wired to a recording output and a scripted generator: build fields, act, look.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the theme generator into a fresh folder and checks that it makes exactly the committed
 # theme files, byte for byte, so that no asset drifts from its generator.
 # -DGENERATOR=program -DASSETS=folder -DWORK=scratch folder

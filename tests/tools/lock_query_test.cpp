@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kubrano-sim lock on the worked examples of the lock and attack rules: what is removed, what is
 // sent and logged, the lift of the victim's piece, a victim over the top, and the exact output.
 

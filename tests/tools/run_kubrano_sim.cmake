@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built kubrano-sim and checks its exit status, standard output and standard error.
 # -DSIM=path -DARGS="a|b|c" [-DINPUT=file] -DSTATUS=n -DOUT=regex -DERR=regex
 string(REPLACE "|" ";" args "${ARGS}")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's checks catch each kind of broken state, and its runs are repeatable: the same
 // seed plays the same games, another seed other games.
 

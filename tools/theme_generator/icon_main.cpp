@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the application icon into an icon theme folder: the pixel icon at the given sizes, and
 // the scalable one.
 //

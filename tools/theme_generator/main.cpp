@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the default theme into a folder: the theme file, its picture, its ten sound effects,
 // its music, and the About logo. The same program always writes the same bytes, so the assets
 // in the repository can be checked against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default theme's picture (five cell tiles over the field background), the About logo and
 // the application icon.

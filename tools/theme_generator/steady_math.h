@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sine and exponential from additions and multiplications only. The library's versions may
 // round the last bit differently between optimisation levels and library releases; ours give the

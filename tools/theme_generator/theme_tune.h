@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default theme's music: an original 32-bar tune in A minor at 120 bpm (64 seconds) for
 // lead, pad, arpeggio, bass and drums. Its last bar sits on the dominant and its End of Track
