@@ -10,8 +10,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   cmake make g++ fonts-dejavu-core
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
-  # of what it installs: the menu entry, the metainfo and the scalable icon
-  dpkg-dev file appstream desktop-file-utils librsvg2-bin
+  # of what it installs: the menu entry, the metainfo, the scalable icon, the manual pages (man
+  # renders them as lintian does, and shows them once installed) and Debian's own check, lintian
+  dpkg-dev file appstream desktop-file-utils librsvg2-bin man-db lintian
   # the fuzz targets: clang with libFuzzer and the sanitizers' runtime
   clang libclang-rt-14-dev
 )
