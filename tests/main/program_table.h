@@ -19,6 +19,7 @@
 
 #include "game/game_window.h"
 #include "main/main_window.h"
+#include "main/session.h"
 #include "main/theme.h"
 
 namespace kubrano::frontend {
@@ -72,6 +73,7 @@ struct ProgramTable {
     QTemporaryDir dir;
     QStringList messages;
     QString chosen_file;
+    std::unique_ptr<Session> session;  // outlives its window
     std::unique_ptr<MainWindow> window;
 
     explicit ProgramTable(const QString& settings = {}, bool with_theme = true,
@@ -94,15 +96,23 @@ struct ProgramTable {
     }
 
     void make_window(bool show_window = true) {
-        MainWindowHooks hooks;
-        hooks.start_dir = dir.path();
-        hooks.today = [] { return QStringLiteral("16/12/2026"); };
-        hooks.choose_file = [this](QWidget*, const QString&) { return chosen_file; };
-        hooks.show_message = [this](const QString& m) { messages << m; };
-        window = std::make_unique<MainWindow>(hooks);
+        window.reset();
+        session.reset();
+        session = std::make_unique<Session>(session_hooks());
+        window = std::make_unique<MainWindow>(
+            *session,
+            MainWindowHooks{[this](QWidget*, const QString&) { return chosen_file; }});
         if (!show_window) return;
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    SessionHooks session_hooks() {
+        SessionHooks hooks;
+        hooks.start_dir = dir.path();
+        hooks.today = [] { return QStringLiteral("16/12/2026"); };
+        hooks.show_message = [this](const QString& m) { messages << m; };
+        return hooks;
     }
 
     template <class T>
@@ -114,7 +124,7 @@ struct ProgramTable {
     void click(const char* button) {
         QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
     }
-    game::GameWindow& game_window() { return window->game_window(); }
+    game::GameWindow& game_window() { return session->game_window(); }
     rules::GameState& state() { return game_window().game().state(); }
     QString gameline() { return control<QTextEdit>("redparty")->toPlainText(); }
     void set_nickname(const QString& name) {

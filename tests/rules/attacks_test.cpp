@@ -139,7 +139,7 @@ TEST(Attacks, OverflowEndsTheGameAfterTheLock) {
     t.computer().stack_top = 1;
     t.lock(Side::player, standing_bar, 11, 18);
     EXPECT_EQ(t.computer().topped_out, 1);
-    EXPECT_EQ(t.state.game_ended, 1);
+    EXPECT_EQ(t.out.winner, Side::player);
     EXPECT_EQ(t.out.name_panels[Side::player], "Nick WON!");
     EXPECT_EQ(t.out.sounds.back(), "you_won");
     EXPECT_EQ(t.computer().stack_top, 1);

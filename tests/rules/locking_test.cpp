@@ -217,7 +217,7 @@ TEST(Locking, PlayerLockThatTopsOutTheComputerEndsTheGameAtOnce) {
     t.computer().stack_top = 0;  // an upper bound: the stack may reach the top
     t.lock(Side::player, standing_bar, 11, 18);
     EXPECT_EQ(t.computer().topped_out, 1);
-    EXPECT_EQ(t.state.game_ended, 1);
+    EXPECT_EQ(t.out.winner, Side::player);
     EXPECT_EQ(t.state.game_running, 0);
     EXPECT_EQ(t.out.name_panels[Side::player], "Nick WON!");
     EXPECT_TRUE(t.out.window_hidden);
