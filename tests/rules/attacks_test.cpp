@@ -30,6 +30,10 @@ TEST(Attacks, RowCountsDecideTheAttack) {
         EXPECT_EQ(t.state.attack_count, c.rows_sent ? 1 : 0);
         if (c.rows_sent == 0) {
             EXPECT_TRUE(t.out.calls.empty()) << "the victim is untouched";
+            EXPECT_TRUE(t.out.events.empty());
+        } else {
+            EXPECT_EQ(t.out.events, std::vector<std::string>{"attack from player " +
+                                                             std::to_string(c.rows_sent)});
         }
     }
 }
