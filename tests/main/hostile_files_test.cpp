@@ -19,6 +19,7 @@
 #include "main/session.h"
 #include "play/game.h"
 #include "platform/ini_file.h"
+#include "program_table.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -76,11 +77,7 @@ class PlayerFolder {
     void start() {
         window.reset();
         session.reset();
-        SessionHooks hooks;
-        hooks.start_dir = dir_.path();
-        hooks.today = [] { return QStringLiteral("16/12/2026"); };
-        hooks.show_message = [this](const QString& m) { messages << m; };
-        session = std::make_unique<Session>(hooks);
+        session = std::make_unique<Session>(test_session_hooks(dir_.path(), messages));
         window = std::make_unique<MainWindow>(
             *session, MainWindowHooks{[](QWidget*, const QString&) { return QString(); }});
         window->show();

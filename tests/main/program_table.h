@@ -69,6 +69,15 @@ void write_picture(const QString& file) {
     ASSERT_TRUE(sheet.save(file));
 }
 
+// A session in `folder` on a fixed day, whose messages are collected instead of shown.
+SessionHooks test_session_hooks(const QString& folder, QStringList& messages) {
+    SessionHooks hooks;
+    hooks.start_dir = folder;
+    hooks.today = [] { return QStringLiteral("16/12/2026"); };
+    hooks.show_message = [&messages](const QString& m) { messages << m; };
+    return hooks;
+}
+
 struct ProgramTable {
     QTemporaryDir dir;
     QStringList messages;
@@ -98,21 +107,13 @@ struct ProgramTable {
     void make_window(bool show_window = true) {
         window.reset();
         session.reset();
-        session = std::make_unique<Session>(session_hooks());
+        session = std::make_unique<Session>(test_session_hooks(dir.path(), messages));
         window = std::make_unique<MainWindow>(
             *session,
             MainWindowHooks{[this](QWidget*, const QString&) { return chosen_file; }});
         if (!show_window) return;
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    SessionHooks session_hooks() {
-        SessionHooks hooks;
-        hooks.start_dir = dir.path();
-        hooks.today = [] { return QStringLiteral("16/12/2026"); };
-        hooks.show_message = [this](const QString& m) { messages << m; };
-        return hooks;
     }
 
     template <class T>
