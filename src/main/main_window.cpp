@@ -122,7 +122,7 @@ MainWindow::MainWindow(Session& session, MainWindowHooks hooks)
 }
 
 MainWindow::~MainWindow() {
-    // The game window hides while it is destroyed: that is no hand-over to this window.
+    // The session and its game window live on after this window: they stop telling it.
     session_.game_window().removeEventFilter(this);
     session_.game().remove_listener(*this);
     session_.set_message_window(nullptr);
