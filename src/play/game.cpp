@@ -17,6 +17,23 @@ using rules::Side;
 
 // ---- Game ----
 
+class Game::InputScope {
+  public:
+    InputScope(Game& game, InputKind kind, std::uint32_t value = 0)
+        : game_(game), listener_(game.inputs_) {
+        if (listener_) listener_->input_begins(kind, value);
+    }
+    ~InputScope() {
+        if (listener_ && listener_ == game_.inputs_) listener_->input_done();
+    }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+  private:
+    Game& game_;
+    InputListener* const listener_;
+};
+
 std::string level_text(int level) {
     return "Level " + std::to_string(level);
 }
@@ -33,7 +50,8 @@ Game::Game(GameView& view, GameHost& host, Clocks clocks, rules::RandomSource& r
       host_(host),
       clocks_(clocks),
       random_(random),
-      time_of_day_(time_of_day),
+      time_of_day_(time_of_day, inputs_),
+      screen_(view, inputs_),
       ctx_{*this, random} {}
 
 void Game::FormCreate() {
@@ -53,7 +71,18 @@ void Game::FormCreate() {
 }
 
 void Game::FormActivate() {
+    const InputScope input(*this, InputKind::activation);
     if (new_game_requested_) start_game();
+}
+
+void Game::request_new_game() {
+    const InputScope input(*this, InputKind::start_request);
+    new_game_requested_ = true;
+}
+
+void Game::cancel_new_game_request() {
+    const InputScope input(*this, InputKind::cancel_request);
+    new_game_requested_ = false;
 }
 
 std::optional<rules::Side> Game::take_ended_game() {
@@ -89,7 +118,9 @@ void Game::start_game() {
 
     clocks_.timer1.set_interval(game_clock_start_ms);
     clocks_.timer1.set_enabled(true);
-    clocks_.timer3.set_interval(host_.no_block_delay() ? no_block_delay_ms : block_delay_ms);
+    const bool no_delay = host_.no_block_delay();
+    if (inputs_) inputs_->value_read(InputKind::no_block_delay, no_delay ? 1 : 0);
+    clocks_.timer3.set_interval(no_delay ? no_block_delay_ms : block_delay_ms);
     clocks_.timer2.set_interval(move_timer_ms);
     clocks_.timer2.set_enabled(true);
 
@@ -114,10 +145,12 @@ void Game::start_game() {
 }
 
 void Game::FormKeyDown(KeyCode key) {
+    const InputScope input(*this, InputKind::key_down, key);
     rules::GameState& s = state_;
     // Keys without a code of their own must not match an action left without a key.
     if (key == 0) return;
     const KeyBindings& keys = host_.key_bindings();
+    if (inputs_) inputs_->keys_read(keys);
     if (!(s.game_running || s.game_paused) || !s.player().piece_in_play) return;
     if (s.game_paused && key != keys[KeySlot::pause]) return;
 
@@ -146,7 +179,7 @@ void Game::FormKeyDown(KeyCode key) {
                 speed_up();
                 break;
             case KeySlot::pause:
-                toggle_pause();
+                flip_pause();
                 break;
             case KeySlot::no_action:
                 break;
@@ -157,6 +190,7 @@ void Game::FormKeyDown(KeyCode key) {
 }
 
 void Game::FormKeyPress(char ch) {
+    const InputScope input(*this, InputKind::key_press, static_cast<unsigned char>(ch));
     if (ch == escape_char) {
         if (!state_.game_running) view_.hide_game_window();
     } else if (ch == suspend_fall_char) {
@@ -220,6 +254,11 @@ void Game::speed_up() {
 }
 
 bool Game::toggle_pause() {
+    const InputScope input(*this, InputKind::pause_button);
+    return flip_pause();
+}
+
+bool Game::flip_pause() {
     rules::GameState& s = state_;
     s.game_paused = !s.game_paused;
     listeners_.tell(PauseChanged{s.game_paused != 0});
@@ -231,6 +270,7 @@ bool Game::toggle_pause() {
 }
 
 void Game::stop() {
+    const InputScope input(*this, InputKind::stop);
     const bool was_on = game_on();
     state_.game_running = 0;
     stop_music();
@@ -278,6 +318,7 @@ void Game::enter_piece(Side side) {
 }
 
 void Game::Timer1Timer() {
+    const InputScope input(*this, InputKind::timer1);
     raise_level();
     if (!state_.fall_suspended && state_.player().piece_in_play) player_step();
     if (state_.computer().piece_in_play) {
@@ -313,7 +354,16 @@ void Game::enter_computer_piece() {
 }
 
 void Game::Timer2Timer() {
+    const InputScope input(*this, InputKind::timer2);
     computer::Timer2Timer(state_, plan_, ctx_);
+}
+
+void Game::Timer3Timer() {
+    // A tick that finds the player's piece in play does nothing at all, and is not told: in the
+    // no-delay mode there are a thousand of them a second.
+    if (state_.player().piece_in_play) return;
+    const InputScope input(*this, InputKind::timer3);
+    spawn_player_piece();
 }
 
 void Game::show(Side side) {

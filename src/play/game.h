@@ -14,7 +14,9 @@
 #include "play/clock.h"
 #include "play/game_events.h"
 #include "play/game_host.h"
+#include "play/game_inputs.h"
 #include "play/game_view.h"
+#include "play/input_taps.h"
 #include "play/key_bindings.h"
 #include "rules/chance.h"
 #include "rules/game_output.h"
@@ -45,6 +47,9 @@ class Game final : private rules::GameOutput {
     // before the game removes itself first.
     void add_listener(GameListener& listener) { listeners_.add(listener); }
     void remove_listener(GameListener& listener) { listeners_.remove(listener); }
+    // One listener hears every input that reaches the flow through the entry points below, and
+    // every value the flow reads from outside on the way; nullptr for none.
+    void set_input_listener(InputListener* listener) { inputs_ = listener; }
 
     // Window creation: the clocks' first settings, the names on the panels and both
     // backgrounds.
@@ -61,7 +66,7 @@ class Game final : private rules::GameOutput {
     // The computer's move timer.
     void Timer2Timer();
     // The player's entry timer.
-    void Timer3Timer() { spawn_player_piece(); }
+    void Timer3Timer();
 
     void player_step();
     void spawn_player_piece();
@@ -71,9 +76,9 @@ class Game final : private rules::GameOutput {
 
     // The hand-over between the game and whoever starts games and records their results.
     // The next activation starts a game (FormActivate).
-    void request_new_game() { new_game_requested_ = true; }
+    void request_new_game();
     // A start asked for and not yet made is called off.
-    void cancel_new_game_request() { new_game_requested_ = false; }
+    void cancel_new_game_request();
     // The winner of a game that ended and was not taken yet; each end is taken once.
     std::optional<rules::Side> take_ended_game();
 
@@ -84,7 +89,11 @@ class Game final : private rules::GameOutput {
     void stop();
 
   private:
+    // Tells the input listener that an input begins, and that it is done when this ends.
+    class InputScope;
+
     void start_game();
+    bool flip_pause();
     void rotate(bool left);
     void drop();
     void move(int dir);
@@ -97,7 +106,7 @@ class Game final : private rules::GameOutput {
     void lock(rules::Side side);
 
     // rules::GameOutput
-    rules::GameScreen& screen() override { return view_; }
+    rules::GameScreen& screen() override { return screen_; }
     std::string side_name(rules::Side side) const override;
     void play_sound(std::string_view name) override;
     void stop_music() override;
@@ -111,7 +120,9 @@ class Game final : private rules::GameOutput {
     GameHost& host_;
     Clocks clocks_;
     rules::RandomSource& random_;
-    rules::TimeOfDaySource& time_of_day_;
+    InputListener* inputs_ = nullptr;
+    TimeOfDayTap time_of_day_;
+    MessageTap screen_;
     rules::RulesContext ctx_;
     rules::GameState state_;
     computer::computer_plan plan_;
