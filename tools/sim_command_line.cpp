@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim_command_line.h"
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "computer/computer_plan.h"
 #include "computer/placement_search.h"
 #include "lock_query.h"
+#include "replay_command.h"
 #include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
@@ -22,7 +24,8 @@ constexpr std::string_view usage =
     "usage: kubrano-sim plan --piece P [--next N] FIELD\n"
     "       kubrano-sim lock --side player|computer --at P,C,R [--other P,C,R] [--seed S] "
     "PLAYER_FIELD COMPUTER_FIELD\n"
-    "       kubrano-sim games --count N [--seed S] [--swiftfall] [--check]";
+    "       kubrano-sim games --count N [--seed S] [--swiftfall] [--check] [--record DIR]\n"
+    "       kubrano-sim replay FILE... [--check]";
 
 // ---- plan ----
 
@@ -107,8 +110,8 @@ int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostrea
 std::optional<Problem> parse_games(const std::vector<std::string>& args,
                                    SimulationOptions& options) {
     ParsedOptions parsed;
-    if (auto problem =
-            parse_options(args, {"--count", "--seed"}, {"--swiftfall", "--check"}, parsed))
+    if (auto problem = parse_options(args, {"--count", "--seed", "--record"},
+                                     {"--swiftfall", "--check"}, parsed))
         return problem;
     if (!parsed.positionals.empty())
         return Problem{"unexpected argument '" + parsed.positionals[0] + "'"};
@@ -123,6 +126,14 @@ std::optional<Problem> parse_games(const std::vector<std::string>& args,
     }
     options.swiftfall = parsed.switches.count("--swiftfall") != 0;
     options.check = parsed.switches.count("--check") != 0;
+    if (const std::string* dir = parsed.value("--record")) {
+        std::error_code ec;
+        std::filesystem::create_directories(*dir, ec);
+        if (ec || !std::filesystem::is_directory(*dir, ec))
+            return Problem{"cannot make the folder '" + *dir + "' for the replays: " +
+                           (ec ? ec.message() : std::string("it is not a folder"))};
+        options.record_dir = *dir;
+    }
     return std::nullopt;
 }
 
@@ -148,6 +159,10 @@ int run_games_command(const std::vector<std::string>& args, std::ostream& out, s
             << summary.computer_no_move << " times for the computer and " << summary.player_no_move
             << " times for the player\n";
     out << format_summary(summary) << '\n';
+    if (!summary.record_error.empty())
+        return report_problem(err, Problem{summary.record_error + "; " +
+                                           std::to_string(summary.replays_written) +
+                                           " replays were written before"});
     return exit_success;
 }
 
@@ -156,7 +171,7 @@ int run_games_command(const std::vector<std::string>& args, std::ostream& out, s
 int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                     std::ostream& err, bool err_is_terminal) {
     if (args.empty())
-        return report_problem(err, Problem{"missing subcommand (plan, lock or games)"});
+        return report_problem(err, Problem{"missing subcommand (plan, lock, games or replay)"});
     if (args[0] == "--help" || args[0] == "-h") {
         out << usage << '\n';
         return exit_success;
@@ -164,6 +179,7 @@ int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std:
     if (args[0] == "plan") return run_plan(args, in, out, err);
     if (args[0] == "lock") return run_lock(args, in, out, err);
     if (args[0] == "games") return run_games_command(args, out, err, err_is_terminal);
+    if (args[0] == "replay") return run_replay_command(args, out, err);
     return report_problem(err, Problem{"unknown subcommand '" + args[0] + "'"});
 }
 

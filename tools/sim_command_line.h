@@ -6,13 +6,15 @@
 //   kubrano-sim plan --piece P [--next N] FIELD
 //   kubrano-sim lock --side player|computer --at P,C,R [--other P,C,R] [--seed S]
 //                    PLAYER_FIELD COMPUTER_FIELD
-//   kubrano-sim games --count N [--seed S] [--swiftfall] [--check]
+//   kubrano-sim games --count N [--seed S] [--swiftfall] [--check] [--record DIR]
+//   kubrano-sim replay FILE... [--check]
 //
 // plan asks the computer opponent where it would put a piece that has just entered the field
 // FIELD (a file, or "-" for standard input: 22 lines of 12 characters, '.' empty, '#' or 'X'
 // occupied) and prints "rank=R column=C orientation=O rotations=K". lock shows what one lock does
 // to both fields (lock_query.h). games plays whole games headless and prints a summary
-// (simulator.h).
+// (simulator.h), and with --record writes each of them as a replay into DIR. replay plays replays
+// without a window and checks them (replay_command.h).
 
 #include <iosfwd>
 #include <string>

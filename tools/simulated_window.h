@@ -10,36 +10,20 @@
 
 #include "play/game_events.h"
 #include "play/game_host.h"
-#include "play/game_view.h"
 #include "play/key_bindings.h"
+#include "play/silent_view.h"
 
 namespace kubrano::tools {
 
-class SimulatedView final : public play::GameView {
+class SimulatedView final : public play::SilentView {
   public:
     // Entries written to the attack log since it was last cleared.
     std::uint64_t log_entries() const { return log_entries_; }
     // "error, no move found", counted instead of shown.
     std::uint64_t messages() const { return messages_; }
 
-    void show_field(rules::Side, std::optional<rules::PiecePlace>) override {}
-    void show_field_background(rules::Side) override {}
-    void paint_layer_cell(rules::Side, int, int, int) override {}
-    void remove_layer_rows(rules::Side, int, int, int) override {}
-    void raise_layer_rows(rules::Side, int, int) override {}
-    void draw_preview(rules::Side, int) override {}
-    void show_game_start_pictures() override {}
-    void set_lines_label(rules::Side, const std::string&) override {}
-    void set_level_label(const std::string&) override {}
-    void set_name_panel(rules::Side, const std::string&) override {}
-    void append_to_name_panel(rules::Side, const std::string&) override {}
-    void set_pause_label_visible(bool) override {}
     void clear_attack_log() override { log_entries_ = 0; }
-    void set_log_attributes(bool, rules::Rgb) override {}
-    void insert_log_text(const std::string&) override {}
     void end_log_line() override { ++log_entries_; }
-    void repaint_window_now() override {}
-    void hide_game_window() override {}
     void show_message(const std::string&) override { ++messages_; }
 
   private:

@@ -4,15 +4,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <type_traits>
 #include <vector>
 
 #include "invariants.h"
 #include "play/game.h"
+#include "play/game_recorder.h"
 #include "play/player_autopilot.h"
 #include "play/virtual_time.h"
 #include "rules/chance.h"
+#include "replay_files.h"
 #include "side_report.h"
 #include "simulated_window.h"
 
@@ -56,6 +59,7 @@ class Simulation {
           autopilot_(game_, host_.key_bindings(), autopilot_clock_) {
         game_.add_listener(watch_);
         game_.FormCreate();
+        if (!options.record_dir.empty()) start_recording();
     }
 
     void play_game(std::uint64_t number, SimulationSummary& summary) {
@@ -91,6 +95,8 @@ class Simulation {
     }
 
     void finish(SimulationSummary& summary) const {
+        summary.replays_written = replays_written_;
+        summary.record_error = record_error_;
         summary.pieces = watch_.pieces();
         summary.invariant_violations = violations_;
         summary.computer_no_move = view_.messages();
@@ -98,6 +104,27 @@ class Simulation {
     }
 
   private:
+    // Every game becomes a replay file, as the game window's games do.
+    void start_recording() {
+        play::RecorderHooks hooks;
+        hooks.now_ms = [this] { return time_.now(); };
+        hooks.header = [this] { return simulated_replay_header(options_.swiftfall); };
+        hooks.finished = [this](play::Replay&& replay) { keep(replay); };
+        recorder_.emplace(game_, host_, std::move(hooks));
+    }
+
+    void keep(const play::Replay& replay) {
+        if (!record_error_.empty()) return;
+        const std::string path =
+            (std::filesystem::path(options_.record_dir) / simulated_replay_name(game_number_))
+                .string();
+        if (std::optional<std::string> error = write_replay_file(path, replay)) {
+            record_error_ = *error;
+        } else {
+            ++replays_written_;
+        }
+    }
+
     void after_event(const char* event) {
         ++event_number_;
         if (!options_.check) return;
@@ -173,6 +200,9 @@ class Simulation {
     play::VirtualClock& autopilot_clock_;
     play::Game game_;
     play::PlayerAutopilot autopilot_;
+    std::optional<play::GameRecorder> recorder_;
+    std::uint64_t replays_written_ = 0;
+    std::string record_error_;
     std::uint64_t game_number_ = 0;
     std::uint64_t event_number_ = 0;
     std::uint64_t violations_ = 0;

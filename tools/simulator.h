@@ -22,6 +22,8 @@ struct SimulationOptions {
     bool swiftfall = false;
     // Test every invariant after every event; print and count what is broken.
     bool check = false;
+    // Where each game is written as a replay (game-000001.replay, ...); empty for nowhere.
+    std::string record_dir;
 };
 
 struct SimulationSummary {
@@ -39,6 +41,9 @@ struct SimulationSummary {
     // "error, no move found" for the computer's pieces and for the autopilot's.
     std::uint64_t computer_no_move = 0;
     std::uint64_t player_no_move = 0;
+    // Replays written, and why the first one that could not be written failed.
+    std::uint64_t replays_written = 0;
+    std::string record_error;
     double wall_seconds = 0;
 };
 
