@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-program=${1:-$root/build/bin/kubrano}
+program=$(realpath -m "${1:-$root/build/bin/kubrano}")
 keep=${2:-}
 checker=$root/build/bin/kubrano-loop-check
 [[ -x "$program" && -x "$checker" ]] || { echo "build first: scripts/build.sh" >&2; exit 2; }
