@@ -85,6 +85,7 @@ class MusicPlayer {
     enum class State { empty, stopped, playing };
 
     void close();
+    // The tune now held, stopped at its beginning.
     void held(const std::string& file, double milliseconds);
     // Both in music_stream.cpp: the rendered file in place of the synthesiser.
     bool open_rendered();
