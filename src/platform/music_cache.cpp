@@ -33,7 +33,7 @@ std::string environment(const char* name) {
 }
 
 std::string cache_home() {
-    // The base directory specification ignores a relative path.
+    // The XDG base directories ignore a relative path.
     if (const std::string xdg = environment("XDG_CACHE_HOME"); !xdg.empty() && xdg.front() == '/') {
         return xdg;
     }
