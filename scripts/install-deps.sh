@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
   qt6-base-dev qt6-base-private-dev libsdl2-mixer-dev timgm6mb-soundfont
+  # the music renderer, the one program that holds the synthesiser
+  libfluidsynth-dev pkg-config
   xvfb xauth xdotool imagemagick
   libgtest-dev libbenchmark-dev
   cmake make g++ fonts-dejavu-core

@@ -67,6 +67,8 @@ void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QStrin
 void Session::read_theme(const QString& file) {
     const Theme theme = read_theme_file(file, hooks_.start_dir);
     settings_.midi_file = theme.midi_field;
+    // Rendered while the player looks around, the tune is ready by the first game.
+    if (music_chosen()) music_.prepare(midi_path(theme.midi_field, hooks_.start_dir).toStdString());
     tile_sheet_file_ = theme.tile_sheet_file;
     QStringList problems = theme.problems;
     for (const ThemeSound& sound : theme.sounds) {

@@ -17,7 +17,8 @@ cmake --install "$build_dir" --prefix "$prefix" >"$session_dir/install.log" ||
 # Exactly the game's files: nothing of the build's own (tests, tools, benchmarks) comes along.
 icons=(48x48/apps/$app_id.png 64x64/apps/$app_id.png 128x128/apps/$app_id.png
   256x256/apps/$app_id.png scalable/apps/$app_id.svg)
-expected=(games/kubrano games/kubrano-sim libexec/kubrano/kubrano libexec/kubrano/start-game.sh
+expected=(games/kubrano games/kubrano-sim libexec/kubrano/kubrano libexec/kubrano/kubrano-render-music
+  libexec/kubrano/start-game.sh
   share/kubrano/default.zth "share/applications/$app_id.desktop"
   "share/metainfo/$app_id.metainfo.xml" "${icons[@]/#/share/icons/hicolor/}"
   share/man/man6/kubrano.6.gz share/man/man6/kubrano-sim.6.gz
@@ -29,7 +30,8 @@ done
 difference=$(diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)) ||
   fail "the installed files differ from the game's (< missing, > not the game's):
 $difference"
-for program in games/kubrano games/kubrano-sim libexec/kubrano/kubrano libexec/kubrano/start-game.sh; do
+for program in games/kubrano games/kubrano-sim libexec/kubrano/kubrano \
+  libexec/kubrano/kubrano-render-music libexec/kubrano/start-game.sh; do
   [[ -x "$prefix/$program" ]] || fail "$program is not executable"
 done
 
