@@ -6,6 +6,7 @@
 
 #include "game/game_window.h"
 #include "game/gamepad_control.h"
+#include "main/game_recording.h"
 #include "main/theme.h"
 
 namespace kubrano::frontend {
@@ -22,7 +23,8 @@ Session::Session(SessionHooks hooks)
       music_(sound_),
       store_(hooks_.start_dir,
              SettingsHooks{hooks_.today, [this](const QString& file) { read_theme(file); },
-                           [this](const QString& text) { show_message(text); }}) {
+                           [this](const QString& text) { show_message(text); }}),
+      replays_(hooks_.start_dir) {
     music_.set_completion_handler([this] { MPlayer1Notify(); });
     const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
     start_allowed_ = restored.enable_start;
@@ -45,6 +47,11 @@ void Session::make_game_window() {
         [this](const std::string& text) { show_message(QString::fromStdString(text)); });
     show_theme_picture();
     gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_);
+    RecordingHooks recording;
+    recording.header = [this] { return header_now(*this, settings_.quick_fall); };
+    recording.demo_running = [this] { return demo_running_; };
+    recording.show_message = [this](const QString& text) { show_message(text); };
+    recording_ = std::make_unique<GameRecording>(game(), *this, replays_, std::move(recording));
 }
 
 void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QString>>& section) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/system_time.h"
+#include "main/replay_store.h"
 #include "main/settings_store.h"
 #include "main/winlist.h"
 #include "platform/music_player.h"
@@ -37,6 +38,8 @@ class GamepadControl;
 }  // namespace kubrano::game
 
 namespace kubrano::frontend {
+
+class GameRecording;
 
 // The program's name as its main window and its messages show it.
 inline constexpr const char* main_window_caption = "Kubrano v0.3 beta";
@@ -74,6 +77,8 @@ class Session final : public play::GameHost {
     game::GamepadControl& gamepads() { return *gamepads_; }
     const QString& start_dir() const { return hooks_.start_dir; }
     const QString& tile_sheet_file() const { return tile_sheet_file_; }
+    // The replays of the games played in the game window, beside the settings file.
+    ReplayStore& replays() { return replays_; }
 
     // A nickname is known, so a game can start; once true it stays true.
     bool start_allowed() const { return start_allowed_; }
@@ -155,6 +160,9 @@ class Session final : public play::GameHost {
     // day and this session as its host, and the gamepads to the game window and the bindings.
     std::unique_ptr<game::GameWindow> game_window_;
     std::unique_ptr<game::GamepadControl> gamepads_;
+    ReplayStore replays_;
+    // Destroyed before the game window it listens to, keeping a game that is still under way.
+    std::unique_ptr<GameRecording> recording_;
 };
 
 }  // namespace kubrano::frontend

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The replays folder beside kubrano.ini: each finished game written whole under its own name,
+// the last games and every game the player won kept, older ones removed, and the recent ones
+// listed for the main window.
+//
+// A file's name holds its start and its result ("20261216-203015-won.replay"), so that names
+// sort as the games were played and the keep rule needs no file opened.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "play/replay.h"
+
+namespace kubrano::frontend {
+
+struct StoredReplay {
+    QString path;
+    play::ReplayHeader header;
+    play::ReplaySummary summary;
+};
+
+class ReplayStore {
+  public:
+    // Games kept whatever their result; won games are kept beyond these.
+    static constexpr int kept_games = 100;
+
+    // `start_dir` is the folder of kubrano.ini.
+    explicit ReplayStore(const QString& start_dir);
+
+    const QString& folder() const { return folder_; }
+
+    // Writes the replay atomically (a temporary name, then a rename) and removes what the keep
+    // rule no longer keeps. On failure, the message for the player; nothing half written stays.
+    std::optional<QString> keep(const play::Replay& replay);
+
+    // The file names kept, newest first.
+    QStringList names() const;
+    // The newest `count` replays that can be read, newest first; unreadable ones are left out.
+    std::vector<StoredReplay> recent(int count) const;
+
+  private:
+    QString unused_name(const play::Replay& replay) const;
+    void remove_beyond_keep() const;
+
+    QString folder_;
+};
+
+// The word a file name gives each result.
+QString result_file_word(play::ReplayResult result);
+
+}  // namespace kubrano::frontend
