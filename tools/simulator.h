@@ -23,7 +23,7 @@ struct SimulationOptions {
     // Test every invariant after every event; print and count what is broken.
     bool check = false;
     // Where each game is written as a replay (game-000001.replay, ...); empty for nowhere.
-    std::string record_dir;
+    std::string record_dir{};
 };
 
 struct SimulationSummary {
