@@ -13,6 +13,7 @@
 #include "main/demo_mode.h"
 #include "main/display_scale.h"
 #include "main/main_window.h"
+#include "main/replay_browser.h"
 #include "main/session.h"
 #include "platform/stop_signals.h"
 
@@ -71,10 +72,18 @@ int main(int argc, char** argv) {
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KUBRANO_REPORT_SHOWN")) window.installEventFilter(&reporter);
     frontend::DemoMode demo(session, window);
+    frontend::ReplayBrowser replays(session, window);
     if (options.demo) {
         demo.start();
     } else {
         window.show();
+    }
+    if (!options.replay.isEmpty()) {
+        if (const std::optional<QString> problem = replays.watch_file(options.replay)) {
+            std::fprintf(stderr, "kubrano: %s\n", problem->toLocal8Bit().constData());
+            QMessageBox::critical(&window, window.windowTitle(), *problem);
+            return frontend::usage_error_status;
+        }
     }
     if (!scale.problem.isEmpty()) {
         // Once the window is up, so that the message has something to stand in front of.

@@ -52,15 +52,20 @@ QLabel* make_name_panel(QWidget* parent, const char* name, int x, int y) {
 }  // namespace
 
 GameWindow::GameWindow(play::GameHost& host, rules::RandomSource& random,
-                       rules::TimeOfDaySource& time_of_day, QWidget* parent)
+                       rules::TimeOfDaySource& time_of_day, QWidget* parent,
+                       GameDriver driver)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       pictures_([this](Side side, View view) { present(side, view); }),
+      driver_(driver),
       timer1_(play::game_clock_start_ms, [this] { game_.Timer1Timer(); }),
       timer2_(play::game_clock_start_ms, [this] { game_.Timer2Timer(); }),
       timer3_(play::block_delay_ms, [this] { Timer3Timer(); }),
-      game_(*this, host, play::Clocks{timer1_, timer2_, timer3_}, random, time_of_day) {
+      game_(*this, host,
+            driver == GameDriver::replay ? replay_clocks_.clocks()
+                                         : play::Clocks{timer1_, timer2_, timer3_},
+            random, time_of_day) {
     setObjectName("TForm2");
     setWindowTitle(game_window_caption);
     setFixedSize(game_window_width, game_window_height);
@@ -175,6 +180,10 @@ void GameWindow::player_piece_gone() {
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
+    if (key_handler_) {
+        key_handler_(event);
+        return;
+    }
     game_.FormKeyDown(platform::virtual_key_code(*event));
     const QString text = event->text();
     if (text.size() == 1 && text[0].unicode() < 128) {
@@ -190,6 +199,8 @@ bool GameWindow::focusNextPrevChild(bool) {
 
 void GameWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    // A replay brings its recorded activations itself.
+    if (driver_ == GameDriver::replay) return;
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) game_.FormActivate();
 }
 
@@ -197,7 +208,7 @@ void GameWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Showing the window makes it active; a window manager may not activate it at once (or at
     // all, without one), and a requested start must not wait for that.
-    game_.FormActivate();
+    if (driver_ == GameDriver::live) game_.FormActivate();
     activateWindow();
     setFocus();
 }
@@ -293,6 +304,8 @@ void GameWindow::repaint_window_now() {
 }
 
 void GameWindow::hide_game_window() {
+    // A replay keeps its window up to show how the game ended; the watcher closes it.
+    if (driver_ == GameDriver::replay) return;
     hide();
 }
 

@@ -17,6 +17,7 @@
 #include "play/game.h"
 #include "play/game_host.h"
 #include "play/game_view.h"
+#include "play/stored_clock.h"
 #include "rules/chance.h"
 
 class QLabel;
@@ -28,10 +29,15 @@ inline constexpr const char* game_window_caption = "Playing fields";
 inline constexpr int game_window_width = 632;
 inline constexpr int game_window_height = 453;
 
+// Who brings the game's clock ticks and keys: the window's own timers and the player, or a
+// replay that delivers the recorded ones itself.
+enum class GameDriver : std::uint8_t { live, replay };
+
 class GameWindow final : public QWidget, private play::GameView {
   public:
     GameWindow(play::GameHost& host, rules::RandomSource& random,
-               rules::TimeOfDaySource& time_of_day, QWidget* parent = nullptr);
+               rules::TimeOfDaySource& time_of_day, QWidget* parent = nullptr,
+               GameDriver driver = GameDriver::live);
     ~GameWindow() override;
 
     play::Game& game() { return game_; }
@@ -54,6 +60,11 @@ class GameWindow final : public QWidget, private play::GameView {
     // Where the window's messages go; a modal message box unless replaced (tests record them).
     void set_message_sink(std::function<void(const std::string&)> sink) {
         message_sink_ = std::move(sink);
+    }
+
+    // Keys go here instead of to the game (a replay's own controls); none by default.
+    void set_key_handler(std::function<void(QKeyEvent*)> handler) {
+        key_handler_ = std::move(handler);
     }
 
     QtClock& timer1() { return timer1_; }
@@ -98,10 +109,14 @@ class GameWindow final : public QWidget, private play::GameView {
     FieldPictures pictures_;
     std::string tile_sheet_file_;
     std::function<void(const std::string&)> message_sink_;
+    std::function<void(QKeyEvent*)> key_handler_;
+    GameDriver driver_;
     bool plain_tiles_ = false;  // the built-in tiles stand in for a picture that failed
     QtClock timer1_;
     QtClock timer2_;
     QtClock timer3_;
+    // The clocks of a replayed game: they keep their settings and never tick.
+    play::StoredClocks replay_clocks_;
     play::Game game_;
 
     QLabel* pllab_ = nullptr;

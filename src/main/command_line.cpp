@@ -12,6 +12,7 @@ namespace {
 
 const QString scale_name = QStringLiteral("scale");
 const QString demo_name = QStringLiteral("demo");
+const QString replay_name = QStringLiteral("replay");
 
 }  // namespace
 
@@ -21,7 +22,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
     const QCommandLineOption scale(scale_name, {}, QStringLiteral("N"));
     const QCommandLineOption demo(demo_name, {});
-    parser.addOptions({help, scale, demo});
+    const QCommandLineOption replay(replay_name, {}, QStringLiteral("FILE"));
+    parser.addOptions({help, scale, demo, replay});
 
     CommandLine result;
     if (!parser.parse(arguments)) {
@@ -35,6 +37,13 @@ CommandLine parse_command_line(const QStringList& arguments) {
     }
     result.help = parser.isSet(help);
     result.demo = parser.isSet(demo);
+    if (parser.isSet(replay)) {
+        result.replay = parser.values(replay).constLast();
+        if (result.demo) {
+            result.error = QStringLiteral("--demo and --replay cannot be used together.");
+            return result;
+        }
+    }
     if (parser.isSet(scale)) {
         const QString value = parser.values(scale).constLast();
         result.scale = parse_scale(value);
@@ -51,7 +60,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
 
 QString usage_text() {
     return QStringLiteral(
-        "Usage: kubrano [--scale N] [--demo]\n"
+        "Usage: kubrano [--scale N] [--demo | --replay FILE]\n"
         "A falling-block puzzle game against a computer opponent. Settings and the winlist are\n"
         "kept in kubrano.ini in the folder the game starts in.\n"
         "\n"
@@ -60,6 +69,10 @@ QString usage_text() {
         "              the screen's height.\n"
         "  --demo      let the computer play both sides, game after game; nothing is recorded\n"
         "              or saved. Any key or click stops it.\n"
+        "  --replay FILE\n"
+        "              watch a recorded game again in the game window (Space pauses, S steps,\n"
+        "              1, 2 and 4 set the speed, Esc closes). Every game played is recorded\n"
+        "              in the replays folder beside kubrano.ini.\n"
         "  -h, --help  show this text.\n");
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's command line: --scale N, --demo and --help. Qt's own options (-platform and
+// The program's command line: --scale N, --demo, --replay FILE and --help. Qt's own options (-platform and
 // the like) are taken away by the application before this sees the rest.
 
 #include <QString>
@@ -12,6 +12,7 @@ namespace kubrano::frontend {
 struct CommandLine {
     std::optional<int> scale;  // --scale N
     bool demo = false;         // --demo
+    QString replay;            // --replay FILE: the replay to watch
     bool help = false;         // --help or -h
     QString error;             // what was wrong, for the player; empty when all was understood
 };

@@ -345,6 +345,12 @@ void MainWindow::btnpauseClick() {
     session_.toggle_pause();
 }
 
+void MainWindow::set_watching(bool watching) {
+    watching_ = watching;
+    btnStartg_->setEnabled(!watching && session_.start_allowed());
+    btnpause_->setEnabled(!watching && session_.game_on());
+}
+
 void MainWindow::btnShowfClick() {
     session_.bring_up_game_window();
 }
@@ -432,7 +438,7 @@ void MainWindow::switch_view(MainView view) {
 void MainWindow::EditnameExit() {
     const NicknameExit exit = session_.leave_nickname(Editname_->currentText());
     Editname_->setEditText(QString::fromStdString(exit.text));
-    if (exit.enable_start) btnStartg_->setEnabled(true);
+    if (exit.enable_start && !watching_) btnStartg_->setEnabled(true);
     Grpwinl_->refresh();
 }
 

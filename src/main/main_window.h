@@ -75,6 +75,12 @@ class MainWindow final : private MainWindowDialogs,
     void Button4Click();
     void labemailClick();
 
+    // While a replay is watched, no game starts, pauses or stops from here.
+    void set_watching(bool watching);
+    bool watching() const { return watching_; }
+    // The gameline view: its context menu offers the recent replays.
+    QTextEdit* gameline_view() const { return redparty_; }
+
   protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -105,6 +111,7 @@ class MainWindow final : private MainWindowDialogs,
     Session& session_;
     MainWindowHooks hooks_;
     MainView main_view_ = MainView::about;
+    bool watching_ = false;
 
     QPushButton* btnShowf_ = nullptr;
     QPushButton* btngameline_ = nullptr;

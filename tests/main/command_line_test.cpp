@@ -54,6 +54,17 @@ TEST(CommandLine, UnderstandsScaleDemoAndHelpAndRefusesTheRest) {
     EXPECT_TRUE(usage_text().contains("--demo"));
 }
 
+TEST(CommandLine, TakesAReplayToWatchButNotTogetherWithTheDemo) {
+    const CommandLine watch =
+        parse_command_line({"kubrano", "--scale", "2", "--replay", "replays/game.replay"});
+    EXPECT_TRUE(watch.error.isEmpty()) << watch.error.toStdString();
+    EXPECT_EQ(watch.replay, "replays/game.replay");
+    EXPECT_TRUE(parse_command_line({"kubrano", "--replay"}).error.contains("replay"));
+    EXPECT_TRUE(parse_command_line({"kubrano", "--demo", "--replay", "a.replay"})
+                    .error.contains("cannot be used together"));
+    EXPECT_TRUE(usage_text().contains("--replay FILE"));
+}
+
 TEST(DisplayScale, DefaultIsTheLargestThatKeepsTheWindowWithinHalfTheScreen) {
     const struct {
         int available, expected;

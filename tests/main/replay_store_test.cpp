@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "main/session.h"
-#include "play/game.h"
-#include "play/player_autopilot.h"
 #include "play/replay_check.h"
 #include "play/replay_load.h"
-#include "play/stored_clock.h"
 #include "program_table.h"
+#include "replay_games.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -23,9 +21,7 @@ struct ReplayFolder {
     QStringList messages;
 
     ReplayFolder() {
-        write_text(dir.filePath("kubrano.ini"),
-                   "[Main]\nNickname=Ann\n[Keys]\n1=Up\n8=Control\n2=Down\n3=Space\n4=Left\n"
-                   "5=Right\n7=P\n");
+        write_text(dir.filePath("kubrano.ini"), settings_with_keys);
     }
     SessionHooks hooks() { return test_session_hooks(dir.path(), messages); }
     QString replays() const { return dir.filePath("replays"); }
@@ -33,24 +29,6 @@ struct ReplayFolder {
         return QDir(replays()).entryList({"*.replay"}, QDir::Files, QDir::Name);
     }
 };
-
-// The window's clocks are left alone (no event loop runs): the test delivers their ticks itself,
-// as the window would, with the autopilot at the player's keys, until eight of the player's
-// pieces have come.
-void play_a_while(Session& session) {
-    play::Game& game = session.game();
-    play::StoredClock move_clock;
-    play::PlayerAutopilot pilot(game, session.bindings(), move_clock);
-    pilot.set_active(true);
-    const std::uint64_t until = game.player_entries() + 8;
-    for (int second = 0; second < 400 && game.player_entries() < until; ++second) {
-        game.Timer3Timer();
-        game.Timer1Timer();
-        for (int press = 0; press < 6; ++press) pilot.on_move_tick();
-        game.Timer2Timer();
-    }
-    ASSERT_TRUE(game.game_on());
-}
 
 TEST(GameRecording, AGameOfTheWindowIsKeptAndReplaysToItsEnd) {
     ReplayFolder folder;
