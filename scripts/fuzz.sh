@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-15}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(settings_fuzzer theme_fuzzer name_list_fuzzer key_code_fuzzer)
+((${#targets[@]})) || targets=(settings_fuzzer theme_fuzzer name_list_fuzzer key_code_fuzzer replay_fuzzer)
 
 build_dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DKUBRANO_FUZZ=ON -DKUBRANO_BENCHMARKS=OFF \

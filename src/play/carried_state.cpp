@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/carried_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <map>
 #include <type_traits>
+
+#include "play/game.h"
+#include "rules/piece_catalogue.h"
 
 namespace kubrano::play {
 
@@ -146,7 +150,8 @@ class Reader {
             const std::size_t colon = field.find(':');
             if (colon == std::string_view::npos ||
                 !fields_.emplace(field.substr(0, colon), field.substr(colon + 1)).second) {
-                fail("'" + std::string(field.substr(0, 40)) + "' is not a field, or a repeated one");
+                fail("'" + std::string(field.substr(0, 40)) +
+                     "' is not a field, or a repeated one");
             }
             text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
         }
@@ -172,8 +177,8 @@ class Reader {
     }
 
     void finish() {
-        if (ok_ && !fields_.empty()) fail("the field " + std::string(fields_.begin()->first) +
-                                          " is not known");
+        if (ok_ && !fields_.empty())
+            fail("the field " + std::string(fields_.begin()->first) + " is not known");
     }
 
   private:
@@ -206,6 +211,45 @@ std::string write_record(const Record& record, VisitFn visit) {
     return writer.text;
 }
 
+template <class T, std::size_t N>
+bool all_below(const std::array<T, N>& values, int limit) {
+    return std::all_of(values.begin(), values.end(), [limit](T v) { return v < limit; });
+}
+
+// Values the rules index tables or loop with: a hand-made file must not take them out of the
+// ranges a game can reach.
+std::optional<std::string> side_problem(const rules::side_rec& s) {
+    using namespace rules;
+    if (s.piece >= orientation_count || s.next_piece >= orientation_count)
+        return "a piece is out of range";
+    if (s.col > field_cols || s.row > floor_row) return "the piece is outside the field";
+    if (!all_below(s.col_top, floor_row + 1) || s.stack_top > floor_row)
+        return "a column top is below the floor";
+    if (s.well_col >= field_cols || s.high_cols > field_cols) return "the profile is out of range";
+    if (s.lines < 0) return "the lines are negative";
+    return std::nullopt;
+}
+
+std::optional<std::string> plan_problem(const computer::computer_plan& p) {
+    using namespace rules;
+    if (p.best_rank > computer::no_rank || p.best_top > floor_row ||
+        !all_below(p.best_column, field_cols) ||
+        !all_below(p.best_orientation, orientation_count) || p.target_column >= field_cols ||
+        p.target_orientation >= orientation_count)
+        return "a value is out of range";
+    return std::nullopt;
+}
+
+std::optional<std::string> carried_problem(const CarriedState& c) {
+    if (c.state.level > top_level) return "carry.game: the level is out of range";
+    if (std::optional<std::string> p = side_problem(c.state.side(rules::Side::player)))
+        return "carry.player: " + *p;
+    if (std::optional<std::string> p = side_problem(c.state.side(rules::Side::computer)))
+        return "carry.computer: " + *p;
+    if (std::optional<std::string> p = plan_problem(c.plan)) return "carry.plan: " + *p;
+    return std::nullopt;
+}
+
 }  // namespace
 
 CarriedText carried_text(const CarriedState& c) {
@@ -224,8 +268,11 @@ std::optional<CarriedState> read_carried_text(const CarriedText& text, std::stri
     if (read_record("carry.game", text.game, c.state, game, error) &&
         read_record("carry.player", text.player, c.state.player(), side, error) &&
         read_record("carry.computer", text.computer, c.state.computer(), side, error) &&
-        read_record("carry.plan", text.plan, c.plan, plan, error))
-        return c;
+        read_record("carry.plan", text.plan, c.plan, plan, error)) {
+        const std::optional<std::string> problem = carried_problem(c);
+        if (!problem) return c;
+        error = *problem;
+    }
     return std::nullopt;
 }
 

@@ -6,9 +6,9 @@ namespace kubrano::play {
 ReplayPlayer::ReplayPlayer(const Replay& replay, GameHost* sounds)
     : replay_(replay), sounds_(sounds), keys_(replay.header.keys) {}
 
-ReplayPlayer::~ReplayPlayer() {
-    if (game_) game_->remove_listener(*this);
-}
+// The game holds this player as its host, so it is gone before the player, its listener list
+// with it: there is nothing to remove.
+ReplayPlayer::~ReplayPlayer() = default;
 
 void ReplayPlayer::begin(Game& game) {
     game_ = &game;
@@ -57,17 +57,38 @@ ReplayPlayer::Step ReplayPlayer::step() {
 void ReplayPlayer::deliver(const ReplayItem& item) {
     Game& g = *game_;
     switch (item.kind) {
-        case InputKind::start_request: g.request_new_game(); break;
-        case InputKind::cancel_request: g.cancel_new_game_request(); break;
-        case InputKind::activation: g.FormActivate(); break;
-        case InputKind::timer1: g.Timer1Timer(); break;
-        case InputKind::timer2: g.Timer2Timer(); break;
-        case InputKind::timer3: g.Timer3Timer(); break;
-        case InputKind::key_down: g.FormKeyDown(static_cast<KeyCode>(item.value)); break;
-        case InputKind::key_press: g.FormKeyPress(static_cast<char>(item.value)); break;
-        case InputKind::pause_button: g.toggle_pause(); break;
-        case InputKind::stop: g.stop(); break;
-        default: break;  // not an input; step() never gets here with one
+        case InputKind::start_request:
+            g.request_new_game();
+            break;
+        case InputKind::cancel_request:
+            g.cancel_new_game_request();
+            break;
+        case InputKind::activation:
+            g.FormActivate();
+            break;
+        case InputKind::timer1:
+            g.Timer1Timer();
+            break;
+        case InputKind::timer2:
+            g.Timer2Timer();
+            break;
+        case InputKind::timer3:
+            g.Timer3Timer();
+            break;
+        case InputKind::key_down:
+            g.FormKeyDown(static_cast<KeyCode>(item.value));
+            break;
+        case InputKind::key_press:
+            g.FormKeyPress(static_cast<char>(item.value));
+            break;
+        case InputKind::pause_button:
+            g.toggle_pause();
+            break;
+        case InputKind::stop:
+            g.stop();
+            break;
+        default:
+            break;  // not an input; step() never gets here with one
     }
 }
 
@@ -120,8 +141,7 @@ bool ReplayPlayer::no_block_delay() const {
 }
 
 std::string ReplayPlayer::entry_name(rules::Side side) const {
-    return side == rules::Side::player ? replay_.header.player_name
-                                       : replay_.header.computer_name;
+    return side == rules::Side::player ? replay_.header.player_name : replay_.header.computer_name;
 }
 
 const KeyBindings& ReplayPlayer::key_bindings() const {
