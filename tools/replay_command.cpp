@@ -28,8 +28,8 @@ Verdict replay_one(const std::string& path, std::ostream& out, std::ostream& err
     }
     const play::Replay& replay = *read.replay;
     const play::ReplayOutcome outcome = play::check_replay(replay);
-    out << path << ": recorded " << replay.header.date << " by Kubrano "
-        << replay.header.program << ", " << replay.items.size() << " events\n";
+    out << path << ": recorded " << replay.header.date << " by Kubrano " << replay.header.program
+        << ", " << replay.items.size() << " events\n";
     for (const std::string& line : play::statistics_lines(replay.header, outcome.replayed))
         out << "  " << line << '\n';
     if (!outcome.divergence.empty()) {
@@ -37,16 +37,15 @@ Verdict replay_one(const std::string& path, std::ostream& out, std::ostream& err
     } else if (outcome.matches) {
         out << "  digest: matches (" << digest_text(replay.summary.digest) << ")\n";
     } else {
-        out << "  digest: differs (recorded " << digest_text(replay.summary.digest)
-            << ", replayed " << digest_text(outcome.replayed.digest) << ")\n";
+        out << "  digest: differs (recorded " << digest_text(replay.summary.digest) << ", replayed "
+            << digest_text(outcome.replayed.digest) << ")\n";
     }
     return outcome.matches ? Verdict::matches : Verdict::differs;
 }
 
 }  // namespace
 
-int run_replay_command(const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
+int run_replay_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ParsedOptions parsed;
     if (auto problem = parse_options(args, {}, {"--check"}, parsed))
         return report_problem(err, *problem);

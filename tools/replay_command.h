@@ -17,7 +17,6 @@ namespace kubrano::tools {
 inline constexpr int exit_replay_differs = 1;
 
 // args[0] is "replay".
-int run_replay_command(const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err);
+int run_replay_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kubrano::tools

@@ -160,9 +160,9 @@ int run_games_command(const std::vector<std::string>& args, std::ostream& out, s
             << " times for the player\n";
     out << format_summary(summary) << '\n';
     if (!summary.record_error.empty())
-        return report_problem(err, Problem{summary.record_error + "; " +
-                                           std::to_string(summary.replays_written) +
-                                           " replays were written before"});
+        return report_problem(
+            err, Problem{summary.record_error + "; " + std::to_string(summary.replays_written) +
+                         " replays were written before"});
     return exit_success;
 }
 

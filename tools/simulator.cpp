@@ -14,8 +14,8 @@
 #include "play/game_recorder.h"
 #include "play/player_autopilot.h"
 #include "play/virtual_time.h"
-#include "rules/chance.h"
 #include "replay_files.h"
+#include "rules/chance.h"
 #include "side_report.h"
 #include "simulated_window.h"
 

@@ -52,8 +52,7 @@ QLabel* make_name_panel(QWidget* parent, const char* name, int x, int y) {
 }  // namespace
 
 GameWindow::GameWindow(play::GameHost& host, rules::RandomSource& random,
-                       rules::TimeOfDaySource& time_of_day, QWidget* parent,
-                       GameDriver driver)
+                       rules::TimeOfDaySource& time_of_day, QWidget* parent, GameDriver driver)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),

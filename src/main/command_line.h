@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's command line: --scale N, --demo, --replay FILE and --help. Qt's own options (-platform and
-// the like) are taken away by the application before this sees the rest.
+// The program's command line: --scale N, --demo, --replay FILE and --help. Qt's own options
+// (-platform and the like) are taken away by the application before this sees the rest.
 
 #include <QString>
 #include <QStringList>

@@ -34,8 +34,8 @@ void GameRecording::finished(play::Replay&& replay) {
     if (!problem || failure_told_) return;
     failure_told_ = true;
     if (hooks_.show_message)
-        hooks_.show_message(*problem +
-                            QStringLiteral("\nThe games go on without replays; this is told once."));
+        hooks_.show_message(
+            *problem + QStringLiteral("\nThe games go on without replays; this is told once."));
 }
 
 play::ReplayHeader header_now(const play::GameHost& host, bool no_block_delay) {

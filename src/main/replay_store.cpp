@@ -33,10 +33,14 @@ bool is_won(const QString& name) {
 
 QString result_file_word(play::ReplayResult result) {
     switch (result) {
-        case play::ReplayResult::player_won: return won_word;
-        case play::ReplayResult::computer_won: return QStringLiteral("lost");
-        case play::ReplayResult::stopped: return QStringLiteral("stopped");
-        case play::ReplayResult::unfinished: break;
+        case play::ReplayResult::player_won:
+            return won_word;
+        case play::ReplayResult::computer_won:
+            return QStringLiteral("lost");
+        case play::ReplayResult::stopped:
+            return QStringLiteral("stopped");
+        case play::ReplayResult::unfinished:
+            break;
     }
     return QStringLiteral("unfinished");
 }
@@ -71,7 +75,8 @@ std::optional<QString> ReplayStore::keep(const play::Replay& replay) {
         file.write(text.data(), static_cast<qint64>(text.size())) !=
             static_cast<qint64>(text.size()) ||
         !file.commit()) {
-        return QStringLiteral("Unable to write the replay \"%1\": %2.").arg(path, file.errorString());
+        return QStringLiteral("Unable to write the replay \"%1\": %2.")
+            .arg(path, file.errorString());
     }
     remove_beyond_keep();
     return std::nullopt;

@@ -156,13 +156,26 @@ void ReplayWatch::close() {
 
 void ReplayWatch::key_pressed(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Space: toggle_pause(); break;
-        case Qt::Key_1: set_speed(1); break;
-        case Qt::Key_2: set_speed(2); break;
-        case Qt::Key_4: set_speed(4); break;
-        case Qt::Key_S: step(); break;
-        case Qt::Key_Escape: close(); break;
-        default: break;
+        case Qt::Key_Space:
+            toggle_pause();
+            break;
+        case Qt::Key_1:
+            set_speed(1);
+            break;
+        case Qt::Key_2:
+            set_speed(2);
+            break;
+        case Qt::Key_4:
+            set_speed(4);
+            break;
+        case Qt::Key_S:
+            step();
+            break;
+        case Qt::Key_Escape:
+            close();
+            break;
+        default:
+            break;
     }
     event->accept();
 }
@@ -179,11 +192,12 @@ QString ReplayWatch::status_text() const {
         QStringList lines;
         for (const std::string& line : play::statistics_lines(h, player_.summary()))
             lines << q(line);
-        lines << (player_.matches()
-                      ? QStringLiteral("End of the replay: the game ended as recorded.   Esc: close")
-                      : QStringLiteral("End of the replay: it no longer fits the game's rules at %1.")
-                            .arg(q(player_.divergence().empty() ? std::string("its end")
-                                                                : player_.divergence())));
+        lines
+            << (player_.matches()
+                    ? QStringLiteral("End of the replay: the game ended as recorded.   Esc: close")
+                    : QStringLiteral("End of the replay: it no longer fits the game's rules at %1.")
+                          .arg(q(player_.divergence().empty() ? std::string("its end")
+                                                              : player_.divergence())));
         return lines.join(QLatin1Char('\n'));
     }
     const std::uint64_t total = replay_.items.empty() ? 0 : replay_.items.back().ms;

@@ -9,10 +9,13 @@ namespace {
 
 const char* winner_word(ReplayResult result) {
     switch (result) {
-        case ReplayResult::player_won: return "player";
-        case ReplayResult::computer_won: return "computer";
+        case ReplayResult::player_won:
+            return "player";
+        case ReplayResult::computer_won:
+            return "computer";
         case ReplayResult::stopped:
-        case ReplayResult::unfinished: break;
+        case ReplayResult::unfinished:
+            break;
     }
     return "none";
 }

@@ -125,7 +125,8 @@ std::string item_line(const Replay& replay, const ReplayItem& item) {
     const EventWord& w = word_of(item.kind);
     std::string line = std::to_string(item.ms) + ' ' + std::string(w.word);
     if (w.has_value) line += ' ' + std::to_string(item.value);
-    if (item.kind == InputKind::key_bindings) line += ' ' + keys_text(replay.key_sets.at(item.value));
+    if (item.kind == InputKind::key_bindings)
+        line += ' ' + keys_text(replay.key_sets.at(item.value));
     return line;
 }
 
@@ -205,8 +206,8 @@ class Parser {
             if (eq == std::string_view::npos || eq == 0)
                 return damaged(line->number, "expected key=value");
             if (!out.emplace(line->text.substr(0, eq), line->text.substr(eq + 1)).second)
-                return damaged(line->number, "the key " + std::string(line->text.substr(0, eq)) +
-                                                 " comes twice");
+                return damaged(line->number,
+                               "the key " + std::string(line->text.substr(0, eq)) + " comes twice");
         }
         return last.empty() || damaged_at_end("before its \"" + std::string(last) + "\" line");
     }
@@ -277,7 +278,8 @@ class Parser {
         std::string_view rest = line.text;
         const std::size_t space = rest.find(' ');
         ReplayItem item;
-        if (space == std::string_view::npos || !parse_number(rest.substr(0, space), item.ms, max_ms))
+        if (space == std::string_view::npos ||
+            !parse_number(rest.substr(0, space), item.ms, max_ms))
             return damaged(line.number, "an event begins with its time in milliseconds");
         if (!replay_.items.empty() && item.ms < replay_.items.back().ms)
             return damaged(line.number, "the time goes back");
@@ -289,8 +291,8 @@ class Parser {
         const auto w = std::find_if(event_words.begin(), event_words.end(),
                                     [word](const EventWord& e) { return e.word == word; });
         if (w == event_words.end())
-            return damaged(line.number, "\"" + std::string(word.substr(0, 40)) +
-                                            "\" is not an event");
+            return damaged(line.number,
+                           "\"" + std::string(word.substr(0, 40)) + "\" is not an event");
         item.kind = w->kind;
         if (item.kind == InputKind::key_bindings) {
             KeyBindings keys;
@@ -299,8 +301,8 @@ class Parser {
             replay_.key_sets.push_back(keys);
         } else if (w->has_value) {
             if (!parse_number(value, item.value, w->max_value))
-                return damaged(line.number, "the value of " + std::string(word) +
-                                                " is missing or out of range");
+                return damaged(line.number,
+                               "the value of " + std::string(word) + " is missing or out of range");
         } else if (word_end != std::string_view::npos) {
             return damaged(line.number, std::string(word) + " takes no value");
         }
@@ -343,8 +345,8 @@ class Parser {
     bool digest(const std::map<std::string, std::string, std::less<>>& v) {
         const std::string* text = required(v, "digest");
         if (!text) return false;
-        const std::string_view hex = std::string_view(*text).substr(
-            std::min(text->size(), digest_prefix.size()));
+        const std::string_view hex =
+            std::string_view(*text).substr(std::min(text->size(), digest_prefix.size()));
         const char* end = hex.data() + hex.size();
         const auto [ptr, ec] = std::from_chars(hex.data(), end, replay_.summary.digest, 16);
         if (!text->starts_with(digest_prefix) || hex.size() != 16 || ec != std::errc() ||

@@ -37,10 +37,14 @@ std::string duration_text(std::uint64_t ms) {
 
 std::string result_text(const ReplayHeader& header, const ReplaySummary& summary) {
     switch (summary.result) {
-        case ReplayResult::player_won: return header.player_name + " won";
-        case ReplayResult::computer_won: return header.computer_name + " won";
-        case ReplayResult::stopped: return "stopped";
-        case ReplayResult::unfinished: break;
+        case ReplayResult::player_won:
+            return header.player_name + " won";
+        case ReplayResult::computer_won:
+            return header.computer_name + " won";
+        case ReplayResult::stopped:
+            return "stopped";
+        case ReplayResult::unfinished:
+            break;
     }
     return "unfinished";
 }
@@ -52,11 +56,10 @@ std::vector<std::string> side_lines(const ReplayHeader& header, const ReplaySumm
         const SideStats& theirs = summary.side(rules::other(side));
         char rate[32];
         std::snprintf(rate, sizeof rate, "%.1f", pieces_per_minute(mine, summary.duration_ms));
-        lines.push_back(name_of(header, side) + ": " +
-                        count_text(mine.pieces, "piece", "pieces") + ", " + rate +
-                        " a minute, " + count_text(static_cast<std::uint64_t>(mine.lines), "line",
-                                                   "lines") +
-                        ", " + count_text(mine.attacks_sent, "attack", "attacks") + " sent (" +
+        lines.push_back(name_of(header, side) + ": " + count_text(mine.pieces, "piece", "pieces") +
+                        ", " + rate + " a minute, " +
+                        count_text(static_cast<std::uint64_t>(mine.lines), "line", "lines") + ", " +
+                        count_text(mine.attacks_sent, "attack", "attacks") + " sent (" +
                         count_text(mine.attack_rows_sent, "row", "rows") + "), " +
                         std::to_string(theirs.attacks_sent) + " received (" +
                         count_text(theirs.attack_rows_sent, "row", "rows") + ")");
@@ -68,10 +71,10 @@ std::vector<std::string> statistics_lines(const ReplayHeader& header,
                                           const ReplaySummary& summary) {
     std::string first = header.player_name + " against " + header.computer_name + ": " +
                         result_text(header, summary);
-    first += (summary.result == ReplayResult::player_won ||
-              summary.result == ReplayResult::computer_won)
-                 ? " after "
-                 : " at ";
+    first +=
+        (summary.result == ReplayResult::player_won || summary.result == ReplayResult::computer_won)
+            ? " after "
+            : " at ";
     first += duration_text(summary.duration_ms);
     std::vector<std::string> lines{first};
     for (std::string& line : side_lines(header, summary)) lines.push_back(std::move(line));

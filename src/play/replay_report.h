@@ -22,7 +22,6 @@ std::string result_text(const ReplayHeader& header, const ReplaySummary& summary
 std::vector<std::string> side_lines(const ReplayHeader& header, const ReplaySummary& summary);
 
 // "Ann against Computer: Ann won after 3:05", then the side lines.
-std::vector<std::string> statistics_lines(const ReplayHeader& header,
-                                          const ReplaySummary& summary);
+std::vector<std::string> statistics_lines(const ReplayHeader& header, const ReplaySummary& summary);
 
 }  // namespace kubrano::play

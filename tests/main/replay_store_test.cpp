@@ -20,9 +20,7 @@ struct ReplayFolder {
     QTemporaryDir dir;
     QStringList messages;
 
-    ReplayFolder() {
-        write_text(dir.filePath("kubrano.ini"), settings_with_keys);
-    }
+    ReplayFolder() { write_text(dir.filePath("kubrano.ini"), settings_with_keys); }
     SessionHooks hooks() { return test_session_hooks(dir.path(), messages); }
     QString replays() const { return dir.filePath("replays"); }
     QStringList files() const {

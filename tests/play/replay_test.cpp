@@ -288,13 +288,14 @@ TEST(ReplayPlayer, ARecordThatTheGameDoesNotFollowIsCaught) {
         {"a message where the game shows none",
          [](Replay& r, std::size_t, std::size_t t2) {
              const std::uint64_t ms = r.items[t2].ms;
-             r.items.insert(r.items.begin() + static_cast<std::ptrdiff_t>(t2) + 1,
-                            {{ms, InputKind::message_opened, 0}, {ms, InputKind::message_closed, 0}});
+             r.items.insert(
+                 r.items.begin() + static_cast<std::ptrdiff_t>(t2) + 1,
+                 {{ms, InputKind::message_opened, 0}, {ms, InputKind::message_closed, 0}});
          },
          Then::diverges},
         // Other pieces: the game goes elsewhere, and soon reads where the record holds none.
-        {"another time of day", [](Replay& r, std::size_t at, std::size_t) { r.items[at].value += 7; },
-         Then::either},
+        {"another time of day",
+         [](Replay& r, std::size_t at, std::size_t) { r.items[at].value += 7; }, Then::either},
         {"the last input left out",
          [](Replay& r, std::size_t, std::size_t) {
              while (!is_input(r.items.back().kind)) r.items.pop_back();

@@ -33,9 +33,9 @@ SimRun run(const std::vector<std::string>& args) {
 
 struct ReplayFolder {
     fs::path dir = fs::temp_directory_path() /
-                   ("kubrano-replay-test-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                                ->random_seed()) +
-                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("kubrano-replay-test-" +
+                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
 
     ReplayFolder() { fs::remove_all(dir); }
     ~ReplayFolder() { fs::remove_all(dir); }
