@@ -28,6 +28,7 @@
 #include "main/key_dialog.h"
 #include "main/nickname_input.h"
 #include "main/theme.h"
+#include "main/window_placement.h"
 #include "main/winlist_view.h"
 
 namespace kubrano::frontend {
@@ -127,6 +128,7 @@ MainWindow::MainWindow(MainWindowHooks hooks)
     game_window_->DXDraw1RestoreSurface();
     game_window_->redraw_after_theme_change();
     game_window_->installEventFilter(this);
+    new GameWindowPlacement(*this, *game_window_);  // a child of the game window
     gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_);
     apply_gamepad_settings();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
