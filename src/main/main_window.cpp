@@ -27,6 +27,7 @@
 #include "main/key_config_group.h"
 #include "main/key_dialog.h"
 #include "main/nickname_input.h"
+#include "main/start_hint.h"
 #include "main/theme.h"
 #include "main/window_placement.h"
 #include "main/winlist_view.h"
@@ -166,6 +167,7 @@ void MainWindow::build_controls() {
     btnpause_ = make_button(this, "btnpause", "Pause game", {530, 330, 97, 25}, "Wait a minute");
     btnpause_->setEnabled(false);
     connect(btnStartg_, &QPushButton::clicked, this, [this] { btnStartgClick(); });
+    new StartHint(*btnStartg_, *this);
     connect(btnpause_, &QPushButton::clicked, this, [this] { btnpauseClick(); });
 
     grupkeys_ = new KeyConfigGroup(bindings_, *key_dialog_, this);
@@ -195,6 +197,7 @@ void MainWindow::build_settings_group() {
     Editname_->setInsertPolicy(QComboBox::NoInsert);
     Editname_->setGeometry(90, 20, 180, 22);
     restrict_nickname_input(*Editname_->lineEdit());
+    Editname_->lineEdit()->setPlaceholderText(QStringLiteral("Your name"));
     Editname_->lineEdit()->installEventFilter(this);
     Editname_->installEventFilter(this);
 
