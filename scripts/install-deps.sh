@@ -9,6 +9,8 @@ packages=(
   xvfb xauth xdotool imagemagick
   libgtest-dev libbenchmark-dev
   cmake make g++ fonts-dejavu-core
+  # the game's texts are set in Liberation Sans, metric-compatible with the classic dialog fonts
+  fonts-liberation
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
   # of what it installs: the menu entry, the metainfo and the scalable icon
   dpkg-dev file appstream desktop-file-utils librsvg2-bin

@@ -86,9 +86,9 @@ void set_label_colour(QLabel* label, const QColor& colour) {
 
 QString notice_text() {
     return QStringLiteral(
-        "Kubrano is free: play it, copy it and give it to your friends. It is a beta, and some "
-        "features, such as the special blocks, are not there yet.\n\n"
-        "Comments, ideas and error reports are most welcome at the address below.");
+        "Kubrano is free: play it, copy it, share it. It is a beta; some features, such as the "
+        "special blocks, are not there yet.\n\n"
+        "Comments and error reports are most welcome at the address below.");
 }
 
 MainWindowHooks default_main_window_hooks() {
