@@ -6,11 +6,12 @@ set -euo pipefail
 
 packages=(
   qt6-base-dev qt6-base-private-dev libsdl2-mixer-dev timgm6mb-soundfont
+  # the game's texts are set in Liberation Sans, metric-compatible with the classic dialog fonts
+  fonts-liberation fonts-dejavu-core
+  cmake ninja-build g++
+  # the real-window tests: a private X server, keys and pictures
   xvfb xauth xdotool imagemagick
   libgtest-dev libbenchmark-dev
-  cmake make g++ fonts-dejavu-core
-  # the game's texts are set in Liberation Sans, metric-compatible with the classic dialog fonts
-  fonts-liberation
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
   # of what it installs: the menu entry, the metainfo and the scalable icon
   dpkg-dev file appstream desktop-file-utils librsvg2-bin
@@ -18,10 +19,14 @@ packages=(
   clang libclang-rt-14-dev
 )
 
+# One question to dpkg for all of them: a second run costs a few milliseconds.
+declare -A installed=()
+while read -r status pkg; do
+  [[ "$status" == ii ]] && installed[$pkg]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
 done
 
 if ((${#missing[@]} == 0)); then
