@@ -9,8 +9,8 @@ packages=(
   # the game's texts are set in Liberation Sans, metric-compatible with the classic dialog fonts
   fonts-liberation fonts-dejavu-core
   cmake ninja-build g++
-  # the real-window tests: a private X server, keys and pictures
-  xvfb xauth xdotool imagemagick
+  # the real-window tests: a private X server, a small real window manager, keys and pictures
+  xvfb xauth xdotool imagemagick openbox
   libgtest-dev libbenchmark-dev
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
   # of what it installs: the menu entry, the metainfo and the scalable icon

@@ -79,14 +79,18 @@ bool GameWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
 void GameWindowPlacement::place() {
     const QScreen* screen = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    QSize frame = game_.frameGeometry().size();
-    // Before its first appearance the window's decorations are unknown: the main window's,
-    // from the same window manager, stand in for them.
-    if (frame == game_.size()) frame += main_.frameGeometry().size() - main_.size();
+    // Before its first appearance the window's decorations are unknown, and Qt puts the window
+    // itself where its frame should go: the main window's decorations, from the same window
+    // manager, stand in for its own.
+    const bool frame_known = game_.frameGeometry().size() != game_.size();
+    const QSize frame = frame_known ? game_.frameGeometry().size()
+                                    : game_.size() + main_.frameGeometry().size() - main_.size();
     std::optional<QRect> main_frame;
     if (main_.isVisible()) main_frame = main_.frameGeometry();
-    game_.move(game_window_position(main_frame, frame, screen->availableGeometry()));
-    placed_at_ = game_.pos();
+    const QPoint corner = game_window_position(main_frame, frame, screen->availableGeometry());
+    const QPoint frame_offset = main_.geometry().topLeft() - main_.frameGeometry().topLeft();
+    game_.move(frame_known ? corner : corner + frame_offset);
+    placed_at_ = corner;
 }
 
 }  // namespace kubrano::frontend

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the real-window tests: a private X server and the game started in a fresh folder
 # seeded with the default theme. Source it; it cleans up after itself on exit.
-#   start_xvfb            sets DISPLAY to a display of our own
+#   start_xvfb            sets DISPLAY to a display of our own, KUBRANO_E2E_SCREEN pixels large
+#                         (default 1024x768), managed by Openbox when KUBRANO_E2E_WM=openbox
+#   start_window_manager  starts Openbox on it
+#   frame_of WINDOW       the window's frame, decorations included: X Y WIDTH HEIGHT
 #   seed_game_dir ASSETS  makes $game_dir with the default theme in it
 #   start_game PROGRAM    starts the game in $game_dir, pid in $game_pid
 #   window_id PATTERN     waits for a window of that title and prints its id
@@ -10,10 +13,12 @@
 game_dir=""
 game_pid=""
 xvfb_pid=""
+wm_pid=""
 session_dir=$(mktemp -d)
 
 cleanup_session() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$session_dir"
 }
@@ -26,7 +31,7 @@ fail() {
 
 start_xvfb() {
   # -displayfd picks a free display, so several tests can run at once.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$session_dir/display" \
+  Xvfb -displayfd 3 -screen 0 "${KUBRANO_E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$session_dir/display" \
     >"$session_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
@@ -38,6 +43,29 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$session_dir/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  if [[ "${KUBRANO_E2E_WM:-}" == openbox ]]; then start_window_manager; fi
+}
+
+# Openbox, with its own settings folder so that nothing of the machine's comes in: it decorates
+# every title bar with its buttons and honours few of a window's wishes, which is what the
+# windows must stand up to.
+start_window_manager() {
+  XDG_CONFIG_HOME="$session_dir/config" openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    obxprop --root 2>/dev/null | grep -q '^_NET_SUPPORTING_WM_CHECK' && return 0
+    sleep 0.1
+  done
+  fail "Openbox did not start: $(cat "$session_dir/openbox.log")"
+}
+
+# The window's frame on the screen as the window manager draws it; the window alone without one.
+frame_of() {
+  local left=0 right=0 top=0 bottom=0 extents
+  extents=$(obxprop --id "$1" 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
+  [[ -n "$extents" ]] && IFS=', ' read -r left right top bottom <<<"$extents"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X - left)) $((Y - top)) $((WIDTH + left + right)) $((HEIGHT + top + bottom))"
 }
 
 seed_game_dir() {
