@@ -11,8 +11,8 @@ StartHint::StartHint(QPushButton& start_button, QWidget& parent)
     setObjectName(QStringLiteral("starthint"));
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    // Between the gameline (ending at x = 502) and the window's edge, above the Pause button.
-    setGeometry(509, 250, 120, 72);
+    // Right of the gameline, in line with the game buttons below it.
+    setGeometry(529, 250, 100, 72);
     button_.installEventFilter(this);
     follow_button();
 }
