@@ -5,9 +5,11 @@
 # built; ./run.sh asks for the game alone.
 #   scripts/build.sh [--sanitize | --fuzz] [TARGET...]
 # A folder that is already configured is not configured again (Ninja reruns CMake by itself when
-# a CMakeLists.txt changes), and an up-to-date build costs one look by Ninja.
+# a CMakeLists.txt changes), so an up-to-date build costs one look by Ninja.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=${BASH_SOURCE[0]%/*}
+[[ "$here" == "${BASH_SOURCE[0]}" ]] && here=.
+cd "$here/.."
 
 build_dir=build
 cmake_args=()
@@ -26,15 +28,19 @@ case "${1:-}" in
 esac
 targets=("$@")
 
-# A folder made earlier with another generator cannot change generator in place: CMake would stop
-# with an error about the mismatch. Its cache goes, and the folder is configured afresh.
-cache=$build_dir/CMakeCache.txt
-if [[ -f "$cache" ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
-  old=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
-  echo "$build_dir/ was set up for ${old:-another generator}; setting it up again for Ninja."
-  rm -rf "$cache" "$build_dir/CMakeFiles"
-fi
+# Measured: one step of the game's first build took this long on one core of a two-core machine
+# without a compiler cache.
+seconds_per_step=5
+
 if [[ ! -f "$build_dir/build.ninja" ]]; then
+  # A folder made earlier with another generator cannot change generator in place: CMake would
+  # stop with an error about the mismatch. Its cache goes, and it is configured afresh.
+  cache=$build_dir/CMakeCache.txt
+  if [[ -f "$cache" ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+    old=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache")
+    echo "$build_dir/ was set up for ${old:-another generator}; setting it up again for Ninja."
+    rm -rf "$cache" "$build_dir/CMakeFiles"
+  fi
   echo "Setting up $build_dir/ for its first build..."
   mkdir -p "$build_dir"
   cmake -S . -B "$build_dir" -G Ninja "${cmake_args[@]}" >"$build_dir/configure.log" 2>&1 || {
@@ -43,14 +49,16 @@ if [[ ! -f "$build_dir/build.ninja" ]]; then
   }
 fi
 
-# A long build says so first. Measured without a compiler cache on two cores: the game alone
-# takes about 3 minutes (about 80 steps), everything with the tests about 12 (about 300 steps).
-jobs=$(nproc)
-steps=$(ninja -C "$build_dir" -n "${targets[@]}" | grep -c '^\[' || true)
-if ((steps > 20)); then
-  minutes=$(((steps * 5 / jobs + 59) / 60))
+# The first build of a folder is a long one, and says so first: what it builds, in how many
+# steps, and about how long.
+if [[ ! -f "$build_dir/.ninja_log" ]]; then
+  jobs=$(nproc)
+  steps=$(ninja -C "$build_dir" -n "${targets[@]}" | grep -c '^\[' || true)
+  minutes=$(((steps * seconds_per_step / jobs + 59) / 60))
   what="the game"
   ((${#targets[@]})) || what="the game, its tools and its tests"
-  echo "Building $what: $steps steps, about $minutes minutes on $jobs cores the first time; later runs rebuild only what changed."
+  echo "Building $what for the first time: $steps steps, about $minutes minutes on $jobs cores;" \
+    "later runs rebuild only what changed."
 fi
-ninja -C "$build_dir" -j "$jobs" "${targets[@]}"
+# Ninja shows its progress, and runs as many steps at once as there are cores (and two more).
+exec ninja -C "$build_dir" "${targets[@]}"

@@ -19,7 +19,21 @@ packages=(
   clang libclang-rt-14-dev
 )
 
-# One question to dpkg for all of them: a second run costs a few milliseconds.
+# Found complete last time, and dpkg's database unchanged since: nothing to ask (and, on a
+# busy machine, not even a process started).
+here=${BASH_SOURCE[0]%/*}
+[[ "$here" == "${BASH_SOURCE[0]}" ]] && here=.
+stamp="$here/../build/.packages-found"
+printf -v wanted '%s ' "${packages[@]}"
+status_file=/var/lib/dpkg/status
+if [[ -f "$stamp" && "$stamp" -nt "$status_file" && "$(<"$stamp")" == "$wanted" ]]; then
+  exit 0
+fi
+remember_found() {
+  mkdir -p "$(dirname "$stamp")" && printf '%s' "$wanted" >"$stamp"
+}
+
+# One question to dpkg for all of them.
 declare -A installed=()
 while read -r status pkg; do
   [[ "$status" == ii ]] && installed[$pkg]=1
@@ -30,6 +44,7 @@ for pkg in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
+  remember_found
   exit 0
 fi
 
@@ -46,3 +61,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+remember_found
