@@ -30,7 +30,7 @@ targets=("$@")
 
 # Measured: one step of the game's first build took this long on one core of a two-core machine
 # without a compiler cache.
-seconds_per_step=5
+seconds_per_step=3
 
 if [[ ! -f "$build_dir/build.ninja" ]]; then
   # A folder made earlier with another generator cannot change generator in place: CMake would

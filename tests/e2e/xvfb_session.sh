@@ -156,8 +156,24 @@ wait_until() {
   fail "$what: not within $seconds s"
 }
 
+# Brings the window to the front. A window manager keeps each window inside a frame of its own,
+# which raising the window itself does not lift: it is asked to activate the window instead.
+bring_to_front() {
+  if [[ -n "$wm_pid" ]]; then
+    # Not --sync: it gives up on a reading of the active window that fails while Openbox is
+    # busy. The window manager has a moment to act instead.
+    xdotool windowactivate "$1" 2>/dev/null || true
+    for _ in $(seq 20); do
+      [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && break
+      sleep 0.1
+    done
+  else
+    xdotool windowraise "$1"
+  fi
+}
+
 click() {
-  xdotool windowraise "$1"
+  bring_to_front "$1"
   # No --sync: it waits for a motion that never comes when the pointer is there already. The
   # server takes the motion and the click in order either way.
   xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -171,7 +187,7 @@ press() {
 }
 
 screenshot() {
-  xdotool windowraise "$1"
+  bring_to_front "$1"
   import -window "$1" "$2"
 }
 
