@@ -9,12 +9,15 @@ packages=(
   # the game's texts are set in Liberation Sans, metric-compatible with the classic dialog fonts
   fonts-liberation fonts-dejavu-core
   cmake ninja-build g++
+  # the music renderer, the one program that holds the synthesiser
+  libfluidsynth-dev pkg-config
   # the real-window tests: a private X server, a small real window manager, keys and pictures
   xvfb xauth xdotool imagemagick openbox
   libgtest-dev libbenchmark-dev
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
-  # of what it installs: the menu entry, the metainfo and the scalable icon
-  dpkg-dev file appstream desktop-file-utils librsvg2-bin
+  # of what it installs: the menu entry, the metainfo, the scalable icon, the manual pages (man
+  # renders them as lintian does, and shows them once installed) and Debian's own check, lintian
+  dpkg-dev file appstream desktop-file-utils librsvg2-bin man-db lintian
   # the fuzz targets: clang with libFuzzer and the sanitizers' runtime
   clang libclang-rt-14-dev
 )

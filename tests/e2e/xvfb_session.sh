@@ -2,7 +2,8 @@
 # Shared by the real-window tests: a private X server and the game started in a fresh folder
 # seeded with the default theme. Source it; it cleans up after itself on exit.
 #   start_xvfb            sets DISPLAY to a display of our own, KUBRANO_E2E_SCREEN pixels large
-#                         (default 1024x768), managed by Openbox when KUBRANO_E2E_WM=openbox
+#                         (default 1024x768), managed by Openbox when KUBRANO_E2E_WM=openbox,
+#                         and a cache folder of our own
 #   start_window_manager  starts Openbox on it
 #   frame_of WINDOW       the window's frame, decorations included: X Y WIDTH HEIGHT
 #   seed_game_dir ASSETS  makes $game_dir with the default theme in it
@@ -43,6 +44,8 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$session_dir/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  # The rendered music stays with the session, not in the user's cache.
+  export XDG_CACHE_HOME="$session_dir/cache"
   if [[ "${KUBRANO_E2E_WM:-}" == openbox ]]; then start_window_manager; fi
 }
 
