@@ -13,9 +13,7 @@ targets=("$@")
 ((${#targets[@]})) || targets=(settings_fuzzer theme_fuzzer name_list_fuzzer key_code_fuzzer)
 
 build_dir=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DKUBRANO_FUZZ=ON -DKUBRANO_BENCHMARKS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
+scripts/build.sh --fuzz "${targets[@]}"
 
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"

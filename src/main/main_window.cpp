@@ -26,7 +26,9 @@
 #include "main/key_config_group.h"
 #include "main/key_dialog.h"
 #include "main/nickname_input.h"
+#include "main/start_hint.h"
 #include "main/theme.h"
+#include "main/window_placement.h"
 #include "main/winlist_view.h"
 
 namespace kubrano::frontend {
@@ -83,9 +85,9 @@ void set_label_colour(QLabel* label, const QColor& colour) {
 
 QString notice_text() {
     return QStringLiteral(
-        "Kubrano is free: play it, copy it and give it to your friends. It is a beta, and some "
-        "features, such as the special blocks, are not there yet.\n\n"
-        "Comments, ideas and error reports are most welcome at the address below.");
+        "Kubrano is free: play it, copy it, share it. It is a beta; some features, such as the "
+        "special blocks, are not there yet.\n\n"
+        "Comments and error reports are most welcome at the address below.");
 }
 
 MainWindowHooks default_main_window_hooks() {
@@ -116,6 +118,7 @@ MainWindow::MainWindow(Session& session, MainWindowHooks hooks)
     session_.set_message_window(this);
     session_.game().add_listener(*this);
     session_.game_window().installEventFilter(this);
+    new GameWindowPlacement(*this, session_.game_window());  // a child of the game window
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -153,6 +156,7 @@ void MainWindow::build_controls() {
     btnpause_ = make_button(this, "btnpause", "Pause game", {530, 330, 97, 25}, "Wait a minute");
     btnpause_->setEnabled(false);
     connect(btnStartg_, &QPushButton::clicked, this, [this] { btnStartgClick(); });
+    new StartHint(*btnStartg_, *this);
     connect(btnpause_, &QPushButton::clicked, this, [this] { btnpauseClick(); });
 
     grupkeys_ = new KeyConfigGroup(session_.bindings(), *key_dialog_, this);
@@ -182,6 +186,7 @@ void MainWindow::build_settings_group() {
     Editname_->setInsertPolicy(QComboBox::NoInsert);
     Editname_->setGeometry(90, 20, 180, 22);
     restrict_nickname_input(*Editname_->lineEdit());
+    Editname_->lineEdit()->setPlaceholderText(QStringLiteral("Your name"));
     Editname_->lineEdit()->installEventFilter(this);
     Editname_->installEventFilter(this);
 

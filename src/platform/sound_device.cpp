@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/music_cache.h"
+#include "platform/quiet_alsa.h"
 #include "platform/sound_files.h"
 
 namespace kubrano::platform {
@@ -35,6 +36,8 @@ void use_installed_soundfont() {
 }
 
 bool open_mixer() {
+    // A failed probe is told once, by the notice below.
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(sample_rate, MIX_DEFAULT_FORMAT, 2, buffer_frames) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

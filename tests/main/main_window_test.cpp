@@ -129,6 +129,37 @@ TEST(Views, EachButtonShowsItsViewAndWinlistTwiceAnimatesOnce) {
     EXPECT_TRUE(t.control<QWidget>("labver")->isVisible());
 }
 
+// A new player learns why Start cannot be pressed yet: the empty nickname box says what goes in
+// it, and the Gameline view says that a nickname enables Start, for exactly as long as that is
+// so, beside the view's controls rather than over them.
+TEST(FirstGame, HintsLeadToANicknameAndGoOnceOneIsGiven) {
+    ProgramTable t;
+    EXPECT_EQ(t.control<QWidget>("Editname")->findChild<QLineEdit*>()->placeholderText(),
+              "Your name");
+    auto* hint = t.control<QLabel>("starthint");
+    EXPECT_FALSE(hint->isVisible());  // the About view is shown
+    t.click("btngameline");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), "Enter a nickname in Settings to enable Start game.");
+    for (const char* name : {"redparty", "btnStartg", "btnpause"}) {
+        EXPECT_FALSE(hint->geometry().intersects(t.control<QWidget>(name)->geometry())) << name;
+    }
+    EXPECT_EQ(t.control<QWidget>("btnStartg")->toolTip(), "Go");
+
+    t.set_nickname("Ann");
+    EXPECT_FALSE(hint->isVisible());
+    t.click("btngameline");
+    EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
+    EXPECT_FALSE(hint->isVisible());
+
+    // A nickname from the settings file enables Start from the beginning: no hint at all.
+    t.window->close();
+    t.make_window();
+    t.click("btngameline");
+    EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
+    EXPECT_FALSE(t.control<QLabel>("starthint")->isVisible());
+}
+
 TEST(StartAndStop, StopAtOnceWritesTwoRedLinesAndLeavesTheWinlist) {
     ProgramTable t;
     t.set_nickname("Ann");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <cstdlib>
+#include <string>
 
 #include "platform/sound_fixtures.h"
 
@@ -77,6 +79,28 @@ TEST_F(SoundDeviceTest, RefusesWhatIsNoWaveWithAMessageAndAddsNothing) {
     }
     EXPECT_EQ(device.size(), 0u);
     EXPECT_FALSE(device.play("piece_hits_bottom"));
+}
+
+// A machine without a sound card: SDL tries ALSA, whose library would print every step of the
+// failed probe. The player reads one line, the game's own notice, and the game runs silently.
+TEST(SoundDeviceWithoutACard, SaysSoInOneLine) {
+    // A device that no machine has, so that the probe fails here as it does without a card.
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "kubrano_no_such_device", 1);
+    testing::internal::CaptureStderr();
+    bool open = false, audible = true;
+    {
+        SoundDevice device;
+        open = device.is_open();
+        audible = device.audible();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("AUDIODEV");
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(audible);
+    EXPECT_EQ(said.rfind("kubrano: no audio device (", 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace
