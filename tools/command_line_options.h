@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+#include "rules/field.h"
+
 namespace kubrano::tools {
 
 inline constexpr int exit_success = 0;
@@ -40,9 +43,10 @@ std::optional<Problem> parse_options(const std::vector<std::string>& args,
 std::optional<Problem> parse_in_range(std::string_view option, std::string_view text,
                                       std::int64_t lo, std::int64_t hi, std::int64_t& value);
 
-// Reads a field file, or standard input for "-".
-std::optional<Problem> read_field_file(const std::string& path, std::istream& in,
-                                       std::string& text);
+// Reads a field file, or standard input for "-", through the shared check, and sets the side up
+// from it (rules/field_text.h); on failure the side is untouched and the result says why.
+platform::Result<> load_field_file(const std::string& path, std::istream& in,
+                                   rules::side_rec& side);
 
 // Writes "kubrano-sim: <problem>" as one line and returns exit_bad_input.
 int report_problem(std::ostream& err, const Problem& problem);

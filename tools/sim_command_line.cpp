@@ -8,7 +8,6 @@
 #include "computer/computer_plan.h"
 #include "computer/placement_search.h"
 #include "lock_query.h"
-#include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
 #include "rules/silent_output.h"
@@ -85,14 +84,10 @@ int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostrea
              std::ostream& err) {
     PlanRequest request;
     if (auto problem = parse_plan(args, request)) return report_problem(err, *problem);
-    std::string text;
-    if (auto problem = read_field_file(request.field, in, text))
-        return report_problem(err, *problem);
-
     rules::GameState state;
-    std::string error;
-    if (!rules::read_field_text(text, state.computer(), error))
-        return report_problem(err, Problem{field_source_name(request.field) + ": " + error});
+    if (const platform::Result<> loaded = load_field_file(request.field, in, state.computer());
+        !loaded)
+        return report_problem(err, Problem{loaded.message()});
 
     MessageOutput output(err);
     const computer::computer_plan plan = plan_entered_piece(state, request, output);

@@ -27,6 +27,7 @@
 #include "main/key_config_group.h"
 #include "main/key_dialog.h"
 #include "main/nickname_input.h"
+#include "main/short_list.h"
 #include "main/theme.h"
 #include "main/winlist_view.h"
 
@@ -297,11 +298,11 @@ void MainWindow::apply_gamepad_settings() {
     const std::vector<std::string> problems = mapping.apply(pairs);
     gamepads_->keys().set_mapping(mapping);
     if (problems.empty()) return;
-    QStringList lines{
-        QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were "
-                       "left out:")};
-    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
-    show_message(lines.join(QLatin1Char('\n')));
+    QStringList items;
+    for (const std::string& problem : problems) items << QString::fromStdString(problem);
+    show_message(short_list(
+        QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were left out:"),
+        items));
 }
 
 SettingsControls MainWindow::controls() const {
@@ -315,14 +316,12 @@ SettingsControls MainWindow::controls() const {
 }
 
 void MainWindow::read_theme(const QString& file) {
-    const Theme theme = read_theme_file(file, hooks_.start_dir);
+    const platform::Result<Theme> read = read_theme_file(file, hooks_.start_dir);
+    const Theme theme = read ? read.value() : Theme{};
     Editmid_->setText(theme.midi_field);
     tile_sheet_file_ = theme.tile_sheet_file;
-    QStringList problems = theme.problems;
-    for (const ThemeSound& sound : theme.sounds) {
-        if (!sound_.append(sound.name.toStdString(), sound.file.toStdString()))
-            problems << QString::fromStdString(sound_.append_error());
-    }
+    QStringList problems = load_theme_sounds(theme, sound_);
+    if (!read) problems.prepend(QString::fromStdString(read.message()));
     if (!problems.isEmpty()) show_message(problems.join(QLatin1Char('\n')));
 }
 
@@ -339,7 +338,8 @@ void MainWindow::loadtheme() {
 void MainWindow::Button4Click() {
     const QString file = hooks_.choose_file(this, midi_filter);
     if (file.isEmpty()) return;
-    if (!music_.open(file.toStdString())) show_message(QString::fromStdString(music_.open_error()));
+    if (const platform::Result<> opened = music_.open(file.toStdString()); !opened)
+        show_message(QString::fromStdString(opened.message()));
     music_.notify_next();
     Editmid_->setText(file);
 }
@@ -396,8 +396,8 @@ void MainWindow::open_music_for_start() {
     const QString file = midi_path(Editmid_->text(), hooks_.start_dir);
     if (QString::fromStdString(music_.file_name()) != file) {
         // The game goes on without music; the player learns why.
-        if (!music_.open(file.toStdString())) {
-            show_message(QString::fromStdString(music_.open_error()));
+        if (const platform::Result<> opened = music_.open(file.toStdString()); !opened) {
+            show_message(QString::fromStdString(opened.message()));
         }
     }
     music_.notify_next();

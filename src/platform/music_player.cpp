@@ -8,7 +8,6 @@
 
 #include "platform/midi_length.h"
 #include "platform/sound_device.h"
-#include "platform/sound_files.h"
 
 namespace kubrano::platform {
 namespace {
@@ -82,26 +81,17 @@ void MusicPlayer::close() {
     state_ = State::empty;
 }
 
-bool MusicPlayer::open(const std::string& file) {
+Result<> MusicPlayer::open(const std::string& file) {
     close();
-    open_error_.clear();
-    auto refuse = [&](const std::string& why) {
-        open_error_ = "Cannot play the MIDI file \"" + file + "\": " + why;
-        return false;
+    Result<MidiTune> tune = read_midi_file(file);
+    if (!tune) return Failure{tune.message()};
+    const auto refuse = [&](const std::string& why) {
+        return Failure{"Cannot play the MIDI file \"" + file + "\": " + why};
     };
-    if (const std::string problem = check_regular_file(file, "MIDI"); !problem.empty()) {
-        open_error_ = problem;
-        return false;
-    }
-    auto bytes = read_whole_file(file);
-    if (!bytes) return refuse("it cannot be read.");
-    const MidiLength length = midi_length(*bytes);
-    if (!length.ok) return refuse("it is not a standard MIDI file (" + length.error + ").");
-    if (length.milliseconds < 1.0) return refuse("it holds no music.");
     if (!hooked_) return refuse("the sound output is closed.");
     if (!Mix_HasMusicDecoder("MIDI")) return refuse("no MIDI synthesiser is available.");
 
-    bytes_ = std::move(*bytes);
+    bytes_ = std::move(tune->bytes);
     SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
     if (source != nullptr) music_.reset(Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE));
     if (music_ == nullptr) {
@@ -109,11 +99,11 @@ bool MusicPlayer::open(const std::string& file) {
         return refuse(std::string("the synthesiser refuses it (") + SDL_GetError() + ").");
     }
     file_name_ = file;
-    length_ms_ = length.milliseconds;
-    length_frames_ = std::llround(length.milliseconds * frames_per_second_ / 1000.0);
+    length_ms_ = tune->milliseconds;
+    length_frames_ = std::llround(length_ms_ * frames_per_second_ / 1000.0);
     frames_left_ = 0;
     state_ = State::stopped;
-    return true;
+    return {};
 }
 
 void MusicPlayer::halt_music() {

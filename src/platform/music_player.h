@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 struct _Mix_Music;
 
 namespace kubrano::platform {
@@ -43,9 +45,8 @@ class MusicPlayer {
 
     // Stops and closes the tune held, then loads the file (the synthesiser's first load takes
     // some 30 ms, so open before the music is needed, not at program start). On failure the
-    // player holds nothing, the result is false and open_error() says why for the player.
-    bool open(const std::string& file);
-    const std::string& open_error() const { return open_error_; }
+    // player holds nothing and the result says why, for the player.
+    Result<> open(const std::string& file);
     // The file held, or empty.
     const std::string& file_name() const { return file_name_; }
     // The tune's length in milliseconds, 0 while nothing is held.
@@ -91,7 +92,6 @@ class MusicPlayer {
     std::vector<std::uint8_t> bytes_;  // the synthesiser reads the tune from here while it plays
     std::unique_ptr<_Mix_Music, FreeMusic> music_;
     std::string file_name_;
-    std::string open_error_;
     double length_ms_ = 0.0;
 
     State state_ = State::empty;

@@ -5,6 +5,7 @@
 #include "main/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -123,6 +124,15 @@ TEST(DisplayScale, CommandLineWinsOverTheSettingsFileWhichWinsOverTheScreen) {
     write_ini("[Misc]\nqfall=on\nScale= 3 \n");
     EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 3);
     EXPECT_EQ(choose_scale(2, dir.path()).factor, 2);
+
+    // A [Misc] that a player appended is read as part of the first.
+    write_ini("[Misc]\nqfall=on\n[Keys]\n1=Up\n[Misc]\nscale=3\n");
+    EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 3);
+    // A settings file that is a pipe is passed over at once, not waited on.
+    QFile::remove(dir.filePath("kubrano.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("kubrano.ini")).constData(), 0600), 0);
+    EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 1);
+    QFile::remove(dir.filePath("kubrano.ini"));
 
     write_ini("[Misc]\nscale=huge\n");
     const ScaleChoice bad = choose_scale(std::nullopt, dir.path());
