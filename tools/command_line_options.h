@@ -19,6 +19,8 @@ namespace kubrano::tools {
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_bad_input = 2;
+// Stopped by an interrupt (SIGINT), as a shell reports it: 128 + the signal's number.
+inline constexpr int exit_stopped = 130;
 
 // A failure of the command line, named for the user.
 struct Problem {
