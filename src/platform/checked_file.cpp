@@ -7,7 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
+#include <new>
 #include <system_error>
 
 namespace kubrano::platform {
@@ -60,19 +60,13 @@ class OpenFile {
     int fd_;
 };
 
-}  // namespace
-
-std::string unreadable_file_message(const std::string& path, const FileKind& kind,
-                                    std::string_view reason) {
-    return "Unable to read the " + std::string(kind.name) + " \"" + path +
-           "\": " + std::string(reason) + ".";
+Failure unreadable(const std::string& path, const FileKind& kind, std::string_view reason) {
+    return Failure{"Unable to read the " + std::string(kind.name) + " \"" + path +
+                   "\": " + std::string(reason) + "."};
 }
 
-Result<Bytes> read_checked_file(const std::string& path, const FileKind& kind) {
-    const auto refuse = [&](std::string_view reason) {
-        return Failure{unreadable_file_message(path, kind, reason)};
-    };
-    if (path.empty()) return Failure{"No " + std::string(kind.name) + " is named."};
+Result<Bytes> read_regular_file(const std::string& path, const FileKind& kind) {
+    const auto refuse = [&](std::string_view reason) { return unreadable(path, kind, reason); };
     const std::string too_large = "it holds more than " + size_text(kind.max_bytes) +
                                   ", too much for a " + std::string(kind.name);
 
@@ -100,6 +94,19 @@ Result<Bytes> read_checked_file(const std::string& path, const FileKind& kind) {
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
     return bytes;
+}
+
+}  // namespace
+
+Result<Bytes> read_checked_file(const std::string& path, const FileKind& kind) {
+    if (path.empty()) return Failure{"No " + std::string(kind.name) + " is named."};
+    // Nothing may leave a reader by an exception: the limits keep the memory asked for small,
+    // but the system may still refuse it.
+    try {
+        return read_regular_file(path, kind);
+    } catch (const std::bad_alloc&) {
+        return unreadable(path, kind, "there is not enough memory to hold it");
+    }
 }
 
 }  // namespace kubrano::platform

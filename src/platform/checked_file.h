@@ -45,12 +45,8 @@ using Bytes = std::vector<std::uint8_t>;
 // pipe, a device, a socket), a file larger than the kind allows (files that claim a size of 0,
 // as those under /proc do, are read up to the limit and refused beyond it), and a file whose
 // read fails. The file is opened without blocking and checked again once open, so a named pipe
-// put in its place in between cannot stop the program.
+// put in its place in between cannot stop the program. Every message reads "Unable to read the
+// <kind> "<path>": <reason>.", or "No <kind> is named." for an empty path.
 Result<Bytes> read_checked_file(const std::string& path, const FileKind& kind);
-
-// "Unable to read the <kind> "<path>": <reason>." — the form of every message above, for
-// callers that check a file in a way of their own.
-std::string unreadable_file_message(const std::string& path, const FileKind& kind,
-                                    std::string_view reason);
 
 }  // namespace kubrano::platform
