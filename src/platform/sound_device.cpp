@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/checked_file.h"
+#include "platform/music_cache.h"
 #include "platform/wave_format.h"
 
 namespace kubrano::platform {
@@ -18,7 +19,6 @@ namespace {
 constexpr int sample_rate = 44'100;
 // About 23 ms at 44.1 kHz: short enough that an effect follows its key press at once.
 constexpr int buffer_frames = 1024;
-constexpr const char* installed_soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 bool same_name(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {

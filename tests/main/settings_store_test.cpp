@@ -42,7 +42,7 @@ class SettingsStoreTest : public ::testing::Test {
     QString today_ = QStringLiteral("16/12/2026");
     QStringList themes_read_;
     QStringList messages_;
-    SettingsControls controls_;
+    Settings controls_;
     Winlist winlist_;
     play::KeyBindings bindings_;
 };
@@ -106,7 +106,7 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
     EXPECT_TRUE(restored.nickname_choices.isEmpty());
     EXPECT_TRUE(messages_.isEmpty());
 
-    ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+    ASSERT_TRUE(store.save(controls_, winlist_));
     EXPECT_EQ(QString::fromUtf8(ini_contents()), QStringLiteral("[Main]\n"
                                                                 "Date=16/12/2026\n"
                                                                 "theme=%1\n"
@@ -163,7 +163,8 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     EXPECT_TRUE(messages_.isEmpty());
 
     winlist_.at(2).todayg = 1;
-    ASSERT_TRUE(store.save(controls_, QStringLiteral("/music/new.mid"), winlist_));
+    controls_.midi_file = QStringLiteral("/music/new.mid");
+    ASSERT_TRUE(store.save(controls_, winlist_));
     QByteArray expected = hand_written;
     expected.replace("Date=15/12/2026", "Date=16/12/2026")
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
@@ -203,7 +204,8 @@ TEST_F(SettingsStoreTest, ALoneCrEndsALineAndEveryLineKeepsItsOwnEndThroughASave
         EXPECT_EQ(winlist_.at(3), (scores_rec{"Bert", 4, 2, 0}));
 
         winlist_.at(2).points = 11;  // a game won
-        ASSERT_TRUE(store.save(controls_, QStringLiteral("/music/old.mid"), winlist_));
+        controls_.midi_file = QStringLiteral("/music/old.mid");
+        ASSERT_TRUE(store.save(controls_, winlist_));
         QByteArray expected = c.file;
         expected.replace("Date=15/12/2026", "Date=16/12/2026")
             .replace("Points=12;9;4;", "Points=12;11;4;")
@@ -233,7 +235,7 @@ TEST_F(SettingsStoreTest, AUtf8NameStaysItselfBesideALatin1OneThroughASave) {
         EXPECT_EQ(restored.nickname_choices,
                   (QStringList{QStringLiteral("Zo\u00eb"), QStringLiteral("J\u00fcrgen")}));
         winlist_.at(2).points += 1;
-        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+        ASSERT_TRUE(store.save(controls_, winlist_));
         // The winlist did not change: its line stays as it was written, byte for byte.
         EXPECT_TRUE(ini_contents().contains("\nWinlist=Computer;Zo\xc3\xab;J\xfcrgen;;;;;;;;\n"));
     }
@@ -247,7 +249,7 @@ TEST_F(SettingsStoreTest, ARepeatedSectionIsReadAsOneAndSavedInPlace) {
     restore(store);
     EXPECT_TRUE(controls_.quick_fall);
     EXPECT_EQ(store.stored_scale(), QStringLiteral("2"));
-    ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+    ASSERT_TRUE(store.save(controls_, winlist_));
     const QByteArray saved = ini_contents();
     EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\n[Keys]\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("\n[Misc]\nqfall=on\n")) << saved.toStdString();
@@ -259,8 +261,10 @@ TEST_F(SettingsStoreTest, TheMidiFileIsWrittenButNotReadBack) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
-    // Nothing in the controls holds it: the theme read at start-up fills the MIDI field.
-    ASSERT_TRUE(store.save(controls_, QStringLiteral("/music/chosen.mid"), winlist_));
+    // The theme read at start-up fills the MIDI field, not the file.
+    EXPECT_TRUE(controls_.midi_file.isEmpty());
+    controls_.midi_file = QStringLiteral("/music/chosen.mid");
+    ASSERT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(ini_contents().contains("Midifile=/music/chosen.mid\r\n"));
 }
 
@@ -275,7 +279,7 @@ TEST_F(SettingsStoreTest, TodayCountersLiveForOneDay) {
         EXPECT_EQ(winlist_.at(2).todayg, 2);
         winlist_.at(1).todayg = 4;  // a win after midnight still counts during the run
         today_ = QStringLiteral("17/12/2026");
-        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+        ASSERT_TRUE(store.save(controls_, winlist_));
     }
     EXPECT_TRUE(ini_contents().contains("\nTodayg=\n"));
     EXPECT_TRUE(ini_contents().contains("\nDate=17/12/2026\n"));
@@ -329,7 +333,7 @@ TEST_F(SettingsStoreTest, AHandWrittenNicknameIsTidiedAsTheBoxWouldTidyIt) {
         restore(store);
         EXPECT_EQ(controls_.nickname, read);
         EXPECT_EQ(QString::fromStdString(winlist_.at(1).name), read);
-        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+        ASSERT_TRUE(store.save(controls_, winlist_));
 
         SettingsStore again = make_store();
         winlist_ = Winlist();
@@ -362,12 +366,12 @@ TEST_F(SettingsStoreTest, ARefusedSaveTellsThePlayerAndKeepsTheOldFile) {
     controls_.nickname = QStringLiteral("Bert");
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+        EXPECT_FALSE(store.save(controls_, winlist_));
     }
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
     EXPECT_EQ(ini_contents(), hand_written);
     // Closing may be tried again, and then succeeds.
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(ini_contents().contains("Nickname=Bert\r\n"));
 }
 
@@ -377,11 +381,13 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
     restore(store);
     EXPECT_EQ(winlist_.at(2).name, "Computer");
     EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
-    EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+    EXPECT_FALSE(store.save(controls_, winlist_));
     const QString unreadable =
         QStringLiteral("Unable to read the settings file \"%1\": it is a folder.").arg(ini_path());
-    EXPECT_EQ(messages_, (QStringList{unreadable, QStringLiteral("Unable to write to %1\n%2")
-                                                      .arg(ini_path(), unreadable)}));
+    EXPECT_EQ(
+        messages_,
+        (QStringList{unreadable,
+                     QStringLiteral("Unable to write to %1\n%2").arg(ini_path(), unreadable)}));
 }
 
 // A full disk: the new file cannot be written whole. The cut file must never take the old one's
@@ -394,12 +400,12 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     {
         const testing::FileSizeLimit full(static_cast<rlim_t>(hand_written.size() / 2));
         ASSERT_TRUE(full.active());
-        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+        EXPECT_FALSE(store.save(controls_, winlist_));
     }
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
     EXPECT_EQ(ini_contents(), hand_written);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"kubrano.ini"});
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
 }
 
 // Someone else wrote the file while the program ran (another run of it, an editor). The run's
@@ -412,7 +418,7 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsKeptAsideAndThePlayerIsTold
         "[Main]\nNickname=Carl\nWinlist=Carl;Computer;\nPoints=40;3;\n[Extra]\nmine=kept\n";
     write_ini(replacement);
 
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].contains(QStringLiteral("changed by another program")));
     EXPECT_TRUE(messages_[0].contains(store.backup_path()));
@@ -426,7 +432,7 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsKeptAsideAndThePlayerIsTold
 
     // The run's own save is no change by someone else: saving again says nothing more.
     messages_.clear();
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(messages_.isEmpty());
 }
 
@@ -436,14 +442,14 @@ TEST_F(SettingsStoreTest, AFileThatAppearsIsKeptAsideAndOneThatVanishedIsJustWri
     SettingsStore store = make_store();
     restore(store);
     write_ini("[Main]\nNickname=Dora\n");
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_EQ(messages_.size(), 1);
     EXPECT_TRUE(QFile::exists(store.backup_path()));
 
     messages_.clear();
     ASSERT_TRUE(QFile::remove(ini_path()));
     ASSERT_TRUE(QFile::remove(store.backup_path()));
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_FALSE(QFile::exists(store.backup_path()));
     EXPECT_TRUE(ini_contents().contains("Winlist=;Computer;"));
@@ -458,7 +464,7 @@ TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
     write_ini(replacement);
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+        EXPECT_FALSE(store.save(controls_, winlist_));
     }
     EXPECT_EQ(messages_,
               QStringList{QStringLiteral("Unable to write to %1").arg(store.backup_path())});

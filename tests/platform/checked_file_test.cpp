@@ -61,9 +61,11 @@ class CheckedFileTest : public ::testing::Test {
 };
 
 TEST_F(CheckedFileTest, RefusesWhatIsNoRegularFileOfItsSizeWithTheNameAndTheReason) {
+    // Most are refused before a byte is read, so a file opened for streaming is refused alike.
     const struct {
         std::string file;
         const char* reason;
+        bool known_when_opened = true;
     } cases[] = {
         {path("missing"), "it does not exist"},
         {link("dangling", path("nowhere")), "it does not exist"},
@@ -75,18 +77,24 @@ TEST_F(CheckedFileTest, RefusesWhatIsNoRegularFileOfItsSizeWithTheNameAndTheReas
         {write("large", small_kind.max_bytes + 1),
          "it holds more than 64 bytes, too much for a test file"},
         // Files under /proc claim a size of 0 whatever they hold.
-        {"/proc/self/maps", "it holds more than 64 bytes, too much for a test file"},
+        {"/proc/self/maps", "it holds more than 64 bytes, too much for a test file", false},
         // Address 0 of its own memory is mapped for no process: the read itself fails.
-        {"/proc/self/mem", "input/output error"},
+        {"/proc/self/mem", "input/output error", false},
     };
     for (const auto& c : cases) {
+        const std::string message =
+            "Unable to read the test file \"" + c.file + "\": " + c.reason + ".";
         const Result<Bytes> read = read_checked_file(c.file, small_kind);
         EXPECT_FALSE(read) << c.file;
-        EXPECT_EQ(read.message(),
-                  "Unable to read the test file \"" + c.file + "\": " + c.reason + ".");
+        EXPECT_EQ(read.message(), message);
+        if (!c.known_when_opened) continue;
+        const Result<CheckedFile> opened = open_checked_file(c.file, small_kind);
+        EXPECT_FALSE(opened) << c.file;
+        EXPECT_EQ(opened.message(), message);
     }
     const Result<Bytes> unnamed = read_checked_file("", small_kind);
     EXPECT_EQ(unnamed.message(), "No test file is named.");
+    EXPECT_EQ(open_checked_file("", small_kind).message(), "No test file is named.");
 }
 
 TEST_F(CheckedFileTest, ReadsRegularFilesWholeUpToTheLimitAlsoThroughLinks) {
@@ -96,6 +104,13 @@ TEST_F(CheckedFileTest, ReadsRegularFilesWholeUpToTheLimitAlsoThroughLinks) {
         ASSERT_TRUE(read) << read.message();
         EXPECT_EQ(read->size(), file.ends_with("empty") ? 0u : small_kind.max_bytes) << file;
     }
+    // Opened for streaming, the file is there to read from.
+    const Result<CheckedFile> opened = open_checked_file(link("streamed", full), small_kind);
+    ASSERT_TRUE(opened) << opened.message();
+    EXPECT_EQ(opened->size(), small_kind.max_bytes);
+    std::vector<std::uint8_t> streamed(small_kind.max_bytes + 1);
+    EXPECT_EQ(::read(opened->fd(), streamed.data(), streamed.size()),
+              static_cast<ssize_t>(small_kind.max_bytes));
     // A file that claims no size is read for what it holds.
     const Result<Bytes> status = read_checked_file("/proc/self/status", file_kind::settings);
     ASSERT_TRUE(status) << status.message();
