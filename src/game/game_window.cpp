@@ -134,7 +134,8 @@ void GameWindow::DXDraw1InitializeSurface() {
 }
 
 bool GameWindow::DXDraw1RestoreSurface() {
-    if (pictures_.restore_surfaces(tile_sheet_file_)) {
+    const platform::Result<> loaded = pictures_.restore_surfaces(tile_sheet_file_);
+    if (loaded) {
         plain_tiles_ = false;
         return true;
     }
@@ -144,8 +145,7 @@ bool GameWindow::DXDraw1RestoreSurface() {
     }
     // No picture named (before any theme is read) is nothing to tell the player about.
     if (!tile_sheet_file_.empty()) {
-        show_message("Cannot load the theme picture \"" + tile_sheet_file_ +
-                     "\": " + pictures_.load_error() + "\n" +
+        show_message("Cannot load the theme picture.\n" + loaded.message() + "\n" +
                      (plain_tiles_ ? "Plain built-in tiles are drawn instead."
                                    : "The previous picture is kept."));
     }

@@ -82,13 +82,12 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
 RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
     platform::IniFile file(path());
-    QString why;
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
-    const bool loaded = QFileInfo::exists(path()) && file.load(&why);
+    const platform::Result<> loaded = file.load();
     known_fingerprint_ = file.fingerprint();
-    if (!loaded) {
-        if (!why.isEmpty()) message(QStringLiteral("Unable to read %1: %2").arg(path(), why));
+    if (!loaded) message(QString::fromStdString(loaded.message()));
+    if (!loaded || !file.exists()) {
         restore_defaults(settings, winlist, bindings);
     } else {
         start_date_ = file.value(u"Main", u"Date");
@@ -143,13 +142,13 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
     return restored;
 }
 
-bool SettingsStore::save(const Settings& settings,
-                         const Winlist& winlist) {
+bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
     platform::IniFile file(path());
-    QString why;
-    // A file that cannot be read cannot be rewritten without losing what it holds.
-    if (!file.load(&why)) {
-        message(QStringLiteral("Unable to write to %1").arg(path()));
+    // A file that cannot be read cannot be rewritten without losing what it holds; one that
+    // became a pipe or a device while the program ran is refused at once, not read forever.
+    if (const platform::Result<> loaded = file.load(); !loaded) {
+        message(QStringLiteral("Unable to write to %1\n%2")
+                    .arg(path(), QString::fromStdString(loaded.message())));
         return false;
     }
     // Another program, or another run of this one, wrote the file meanwhile. This run's values
@@ -172,7 +171,7 @@ bool SettingsStore::save(const Settings& settings,
     for (const KeyField& field : fields_in_file_order())
         file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
     file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
-    if (!file.save(&why)) {
+    if (!file.save()) {
         message(QStringLiteral("Unable to write to %1").arg(path()));
         return false;
     }
@@ -187,13 +186,22 @@ bool SettingsStore::save(const Settings& settings,
 }
 
 bool SettingsStore::keep_replaced_file() const {
-    QFile found(path());
-    if (!found.open(QIODevice::ReadOnly) ||
-        !platform::replace_file(backup_path(), found.readAll())) {
+    const platform::Result<platform::Bytes> found = platform::read_checked_file(
+        QFile::encodeName(path()).toStdString(), platform::file_kind::settings);
+    if (!found || !platform::replace_file(backup_path(),
+                                          QByteArray(reinterpret_cast<const char*>(found->data()),
+                                                     static_cast<qsizetype>(found->size())))) {
         message(QStringLiteral("Unable to write to %1").arg(backup_path()));
         return false;
     }
     return true;
+}
+
+std::optional<QString> SettingsStore::stored_scale() const {
+    platform::IniFile file(path());
+    // A file that cannot be read is reported once, by restore.
+    if (!file.load() || !file.contains(u"Misc", u"scale")) return std::nullopt;
+    return file.value(u"Misc", u"scale");
 }
 
 QString working_directory() {

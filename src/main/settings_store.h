@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,10 @@ class SettingsStore {
     // the program ran gets this run's values, keeps its other lines, and is first copied
     // whole to `backup_path()`; the player is told.
     bool save(const Settings& settings, const Winlist& winlist);
+
+    // The scale under [Misc], read as `restore` reads every value; nothing when there is none.
+    // The program needs it before its first window, and so before `restore`.
+    std::optional<QString> stored_scale() const;
 
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/music_cache.h"
+#include "platform/result.h"
 
 struct _Mix_Music;
 
@@ -54,9 +55,8 @@ class MusicPlayer {
 
     // Stops and closes the tune held, then loads the file (the synthesiser's first load takes
     // some 30 ms, so open before the music is needed, not at program start). On failure the
-    // player holds nothing, the result is false and open_error() says why for the player.
-    bool open(const std::string& file);
-    const std::string& open_error() const { return open_error_; }
+    // player holds nothing and the result says why, for the player.
+    Result<> open(const std::string& file);
     // The file held, or empty.
     const std::string& file_name() const { return file_name_; }
     // The tune's length in milliseconds, 0 while nothing is held.
@@ -114,7 +114,6 @@ class MusicPlayer {
     std::unique_ptr<MusicCache> cache_;
     std::string tune_key_;  // the tune's name in the cache; empty when it cannot be rendered
     std::string file_name_;
-    std::string open_error_;
     double length_ms_ = 0.0;
 
     State state_ = State::empty;

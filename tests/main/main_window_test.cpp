@@ -299,14 +299,16 @@ TEST(Themes, ReadingFollowsTheFileAndLaterThemesOverrideByName) {
     write_text(t.dir.filePath("elsewhere/first.zth"),
                "[GRAPHICS]\nBitmaps_File=pic.bmp\n[sounds]\nGAME_START=sfx\\start.wav\n"
                "you_won=sfx/won.wav\nyou_lost=sfx/missing.wav\n[Music]\nmidifile=tune.mid\n");
-    const Theme first = read_theme_file(t.dir.filePath("elsewhere/first.zth"), t.dir.path());
+    const platform::Result<Theme> read =
+        read_theme_file(t.dir.filePath("elsewhere/first.zth"), t.dir.path());
+    ASSERT_TRUE(read) << read.message();
+    const Theme& first = read.value();
     EXPECT_EQ(first.tile_sheet_file, t.dir.filePath("elsewhere/pic.bmp"));
     ASSERT_EQ(first.sounds.size(), 2u);
     EXPECT_EQ(first.sounds[0].name, "you_won");  // in the order of the sound names
     EXPECT_EQ(first.sounds[1].name, "game_start");
     // A theme kept elsewhere names its music beside it, whatever the start folder.
     EXPECT_EQ(first.midi_field, t.dir.filePath("elsewhere/tune.mid"));
-    EXPECT_TRUE(first.problems.isEmpty());
 
     t.chosen_file = t.dir.filePath("elsewhere/first.zth");
     t.window->loadtheme();
@@ -330,14 +332,17 @@ TEST(Themes, ReadingFollowsTheFileAndLaterThemesOverrideByName) {
 TEST(Themes, AThemeInTheStartFolderKeepsItsMidiNameAsWritten) {
     ProgramTable t;
     write_text(t.dir.filePath("music.zth"), "[Music]\nmidifile=songs\\tune.mid\n");
-    const Theme theme = read_theme_file(t.dir.filePath("music.zth"), t.dir.path());
+    const Theme theme = read_theme_file(t.dir.filePath("music.zth"), t.dir.path()).value();
     EXPECT_EQ(theme.midi_field, "songs/tune.mid");
     EXPECT_EQ(midi_path(theme.midi_field, t.dir.path()), t.dir.filePath("songs/tune.mid"));
 }
 
 TEST(Themes, AMissingThemeEmptiesTheMusicAndNamesNoPicture) {
     ProgramTable t;
-    const Theme theme = read_theme_file(t.dir.filePath("nowhere.zth"), t.dir.path());
+    const platform::Result<Theme> read =
+        read_theme_file(t.dir.filePath("nowhere.zth"), t.dir.path());
+    ASSERT_TRUE(read) << read.message();
+    const Theme& theme = read.value();
     EXPECT_TRUE(theme.midi_field.isEmpty());
     EXPECT_TRUE(theme.tile_sheet_file.isEmpty());
     EXPECT_TRUE(theme.sounds.empty());
@@ -437,6 +442,23 @@ TEST(Gamepad, TheSettingsFileRemapsButtonsAndNamesWhatItCannotUse) {
     EXPECT_TRUE(t.messages[0].contains("[Gamepad]"));
     EXPECT_TRUE(t.messages[0].contains("\"c\" is not a gamepad button"));
     EXPECT_TRUE(t.messages[0].contains("\"jump\""));
+}
+
+// Thousands of faulty lines once made a message box taller than the screen.
+TEST(Gamepad, AMessageListsAFewFaultyEntriesAndCountsTheRest) {
+    QString settings = QStringLiteral("[Main]\nNickname=Ann\n[Gamepad]\n");
+    for (int i = 0; i < 20'000; ++i) settings += QStringLiteral("pedal%1=drop\n").arg(i);
+    settings += QStringLiteral("a=pause\n");
+    ProgramTable t(settings);
+    EXPECT_EQ(t.session->gamepads().keys().mapping().slot(platform::PadButton::a),
+              play::KeySlot::pause);
+    ASSERT_EQ(t.messages.size(), 1);
+    const QStringList lines = t.messages[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 7) << t.messages[0].left(500).toStdString();
+    EXPECT_TRUE(lines[0].contains("[Gamepad]"));
+    EXPECT_EQ(lines[1], u"\"pedal0\" is not a gamepad button");
+    EXPECT_EQ(lines[5], u"\"pedal4\" is not a gamepad button");
+    EXPECT_EQ(lines[6], u"... and 19995 more.");
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/checked_file.h"
 #include "platform/music_player.h"
 #include "platform/sound_device.h"
-#include "platform/sound_files.h"
 
 namespace kubrano::platform {
 namespace {
@@ -83,7 +83,8 @@ struct Wave {
 
 Wave read_wave(const std::string& file) {
     Wave w;
-    const auto bytes = read_whole_file(file).value_or(std::vector<std::uint8_t>{});
+    const Result<Bytes> read = read_checked_file(file, file_kind::sound);
+    const Bytes bytes = read ? read.value() : Bytes{};
     auto number = [&](std::size_t at, int width) {
         std::uint32_t v = 0;
         for (int i = width - 1; i >= 0; --i) v = (v << 8) | bytes.at(at + i);
@@ -104,7 +105,8 @@ TEST(DefaultTheme, TenEffectsLoadAndAreShortFadedAndMixedByEvent) {
     for (const auto& sound : sounds) {
         const std::string name = sound.name;
         const std::string file = theme_value(("Sounds/" + name).c_str());
-        EXPECT_TRUE(device.append(name, file)) << device.append_error();
+        const Result<> added = device.append(name, file);
+        EXPECT_TRUE(added) << added.message();
         const Wave w = read_wave(file);
         EXPECT_EQ(w.rate, 44'100) << name;
         EXPECT_EQ(w.bits, 16) << name;
@@ -148,7 +150,8 @@ TEST(DefaultTheme, TheTurnSoundKeepsItsEnergyBelowThreeKilohertz) {
 TEST(DefaultTheme, TuneOpensAndLastsMoreThanAMinuteOfWholeBars) {
     SoundDevice device;
     MusicPlayer player(device);
-    ASSERT_TRUE(player.open(theme_value("Music/midifile"))) << player.open_error();
+    const Result<> opened = player.open(theme_value("Music/midifile"));
+    ASSERT_TRUE(opened) << opened.message();
     EXPECT_GE(player.length_ms(), 60'000.0);
     // At 120 bpm in 4/4 a bar is two seconds: ending on a bar line is what lets it loop.
     EXPECT_DOUBLE_EQ(std::fmod(player.length_ms(), 2000.0), 0.0);

@@ -188,7 +188,8 @@ TEST_F(MusicCacheTest, AGameAfterTheRenderingStreamsTheFileAndLoopsItWithoutASea
     {
         SoundDevice device;
         MusicPlayer player(device, settings());
-        ASSERT_TRUE(player.open(midi)) << player.open_error();
+        const Result<> opened = player.open(midi);
+        ASSERT_TRUE(opened) << opened.message();
         EXPECT_FALSE(player.streaming()) << "nothing is rendered yet";
         ASSERT_TRUE(run_until([&] { return rendered_files().size() == 1; }));
         rendered = rendered_files().front();
