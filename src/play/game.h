@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "computer/computer_plan.h"
+#include "computer/opponent.h"
 #include "play/clock.h"
 #include "play/game_host.h"
 #include "play/game_view.h"
@@ -65,6 +66,10 @@ class Game {
     computer::computer_plan& plan() { return plan_; }
     const computer::computer_plan& plan() const { return plan_; }
     rules::RulesContext& context() { return ctx_; }
+    // The computer at the strength of the game under way (the host's, taken at game start).
+    computer::Opponent& opponent() { return opponent_; }
+    const computer::Opponent& opponent() const { return opponent_; }
+    int game_clock_interval() const { return clocks_.timer1.interval(); }
 
     // Window creation: the clocks' first settings, the names on the panels and both
     // backgrounds.
@@ -119,6 +124,7 @@ class Game {
     rules::RulesContext ctx_;
     rules::GameState state_;
     computer::computer_plan plan_;
+    computer::Opponent opponent_;
     std::uint64_t player_entries_ = 0;
 };
 

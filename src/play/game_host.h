@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "computer/strength.h"
 #include "play/key_bindings.h"
 #include "rules/field.h"
 
@@ -32,6 +33,9 @@ class GameHost {
 
     // The game was paused or resumed, from the pause key or the main window's button.
     virtual void pause_changed(bool paused) = 0;
+
+    // The computer's strength, read once at each game start: a change plays from the next game.
+    virtual computer::Strength strength() const { return computer::Strength::normal; }
 };
 
 }  // namespace kubrano::play

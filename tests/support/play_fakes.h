@@ -105,6 +105,7 @@ class FakeHost : public play::GameHost {
     std::vector<std::string> sounds;
     std::vector<std::string> music_calls;
     std::vector<bool> pause_changes;
+    computer::Strength chosen_strength = computer::Strength::normal;
 
     bool no_block_delay() const override { return no_delay; }
     std::string entry_name(rules::Side side) const override {
@@ -116,6 +117,7 @@ class FakeHost : public play::GameHost {
     void rewind_and_play_music() override { music_calls.push_back("play"); }
     void stop_music() override { music_calls.push_back("stop"); }
     void pause_changed(bool paused) override { pause_changes.push_back(paused); }
+    computer::Strength strength() const override { return chosen_strength; }
 };
 
 // One game with its three clocks in virtual time. The generator is scripted unless a seed is
