@@ -34,8 +34,8 @@ void SimulatedView::show_game_start_pictures() {
     attack_on_computer_ = false;
 }
 
-SimulatedHost::SimulatedHost(bool swiftfall)
-    : swiftfall_(swiftfall), keys_(play::first_start_keys()) {}
+SimulatedHost::SimulatedHost(bool swiftfall, computer::Strength strength)
+    : swiftfall_(swiftfall), strength_(strength), keys_(play::first_start_keys()) {}
 
 std::string SimulatedHost::entry_name(Side side) const {
     return side == Side::player ? "Player" : "Computer";

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "computer/strength.h"
 #include "play/game_host.h"
 #include "play/game_view.h"
 #include "play/key_bindings.h"
@@ -56,11 +57,12 @@ class SimulatedView final : public play::GameView {
     bool attack_on_computer_ = false;
 };
 
-// The main window of a player who never touches the settings: sound effects and music off, the
-// keys a new player gets, the names "Player" and "Computer".
+// The main window of a player who never touches the settings but the strength: sound effects and
+// music off, the keys a new player gets, the names "Player" and "Computer".
 class SimulatedHost final : public play::GameHost {
   public:
-    explicit SimulatedHost(bool swiftfall);
+    explicit SimulatedHost(bool swiftfall,
+                           computer::Strength strength = computer::Strength::normal);
 
     bool no_block_delay() const override { return swiftfall_; }
     std::string entry_name(rules::Side side) const override;
@@ -70,9 +72,11 @@ class SimulatedHost final : public play::GameHost {
     void rewind_and_play_music() override {}
     void stop_music() override {}
     void pause_changed(bool) override {}
+    computer::Strength strength() const override { return strength_; }
 
   private:
     bool swiftfall_;
+    computer::Strength strength_;
     play::KeyBindings keys_;
 };
 
