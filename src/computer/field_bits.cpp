@@ -75,7 +75,7 @@ LockResult FieldBits::lock(int p, int col, int row) {
         r = static_cast<RowBits>(r | own);
         if (r == full_row_bits) {
             ++result.cleared;
-            result.own_cells_cleared += std::popcount(own);
+            result.own_cells_cleared += count_bits(own);
         }
     }
     top = std::min(top, row);

@@ -15,6 +15,16 @@ namespace kubrano::computer {
 using RowBits = std::uint16_t;
 inline constexpr RowBits full_row_bits = (1U << rules::field_cols) - 1;
 
+// The set bits of a value below 2^16. The search counts bits in almost every step; without a
+// population count instruction in the build's target the library's own is a call each time,
+// and this is a few inline operations.
+constexpr int count_bits(unsigned x) {
+    x = x - ((x >> 1) & 0x5555U);
+    x = (x & 0x3333U) + ((x >> 2) & 0x3333U);
+    x = (x + (x >> 4)) & 0x0F0FU;
+    return static_cast<int>((x + (x >> 8)) & 0x1FU);
+}
+
 // The box rows of an orientation as bits, box column 1 at bit 0.
 struct PieceBits {
     std::array<RowBits, 4> rows{};

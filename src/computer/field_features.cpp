@@ -8,10 +8,28 @@ namespace kubrano::computer {
 
 namespace {
 
-// Bits 0 and 13 are the walls, bits 1..12 the columns.
-int row_changes(RowBits row) {
-    const unsigned walled = (static_cast<unsigned>(row) << 1) | 1U | (1U << 13);
-    return std::popcount((walled ^ (walled >> 1)) & 0x1FFFU);
+// Per row of twelve cells: its filled cells, and its changes between filled and empty from wall
+// to wall. Looked up, since a plan measures some three hundred fields.
+struct RowTables {
+    std::array<std::uint8_t, 1U << rules::field_cols> filled{};
+    std::array<std::uint8_t, 1U << rules::field_cols> changes{};
+};
+
+constexpr RowTables make_row_tables() {
+    RowTables t;
+    for (unsigned row = 0; row < t.filled.size(); ++row) {
+        t.filled[row] = static_cast<std::uint8_t>(count_bits(row));
+        // Bits 0 and 13 are the walls, bits 1..12 the columns.
+        const unsigned walled = (row << 1) | 1U | (1U << 13);
+        t.changes[row] = static_cast<std::uint8_t>(count_bits((walled ^ (walled >> 1)) & 0x1FFFU));
+    }
+    return t;
+}
+
+constexpr RowTables row_tables = make_row_tables();
+
+int filled(unsigned row) {
+    return row_tables.filled[row & full_row_bits];
 }
 
 // Empty cells whose left and right neighbours are filled.
@@ -30,6 +48,7 @@ class ColumnCounts {
     void add(RowBits row) {
         unsigned carry = row;
         for (unsigned& plane : planes_) {
+            if (!carry) return;
             const unsigned next = plane & carry;
             plane ^= carry;
             carry = next;
@@ -38,8 +57,7 @@ class ColumnCounts {
     // The sum of the counts of the columns in `columns`.
     int sum(RowBits columns) const {
         int total = 0;
-        for (std::size_t k = 0; k < planes_.size(); ++k)
-            total += std::popcount(planes_[k] & columns) << k;
+        for (std::size_t k = 0; k < planes_.size(); ++k) total += filled(planes_[k] & columns) << k;
         return total;
     }
 
@@ -61,11 +79,11 @@ FieldFeatures measure_field(const FieldBits& field) {
     ColumnCounts filled_above;
     for (int r = field.top; r < rules::field_rows; ++r) {
         const RowBits row = field.rows[static_cast<std::size_t>(r)];
-        f.row_transitions += row_changes(row);
-        f.column_transitions += std::popcount(static_cast<unsigned>(row ^ above));
+        f.row_transitions += row_tables.changes[row];
+        f.column_transitions += filled(static_cast<unsigned>(row ^ above));
         const auto holes = static_cast<RowBits>(~row & covered & full_row_bits);
         if (holes) {
-            f.holes += std::popcount(static_cast<unsigned>(holes));
+            f.holes += filled(holes);
             f.hole_depths += filled_above.sum(holes);
             ++f.rows_with_holes;
         }
@@ -81,7 +99,7 @@ FieldFeatures measure_field(const FieldBits& field) {
         in_well = wells;
     }
     // The floor is filled.
-    f.column_transitions += std::popcount(static_cast<unsigned>(above ^ full_row_bits));
+    f.column_transitions += filled(static_cast<unsigned>(above ^ full_row_bits));
     return f;
 }
 

@@ -11,6 +11,16 @@
 
 namespace kubrano::computer {
 
+const HardWeights published_hard_weights{
+    .landing_height = -225,
+    .eroded_cells = 342,
+    .row_transitions = -322,
+    .column_transitions = -935,
+    .holes = -790,
+    .well_sums = -339,
+    .high_stack_rows = 12,
+};
+
 // The weights were found with the simulator, not set by hand: starting from the published
 // weights of a well-known one-piece evaluation (scaled to whole numbers) and no versus terms, a
 // coordinate search moved one weight at a time up or down and kept a change when the win rate of

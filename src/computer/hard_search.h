@@ -32,6 +32,10 @@ struct HardWeights {
     friend bool operator==(const HardWeights&, const HardWeights&) = default;
 };
 
+// A well-known one-piece evaluation's weights as published (scaled to whole numbers), with the
+// measures it lacks and the two-field terms at zero: where the search for Hard's weights starts.
+extern const HardWeights published_hard_weights;
+
 // The weights the stronger opponent plays with (see hard_search.cpp for how they were found).
 extern const HardWeights tuned_hard_weights;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -123,6 +124,10 @@ TEST(FieldBits, ColumnTopsAndWhereADroppedPieceRests) {
     EXPECT_EQ(FieldBits::landing_row(tops, 18, 0), 18);
     EXPECT_EQ(FieldBits::landing_row(tops, 17, 3), 18);
     EXPECT_EQ(FieldBits::landing_row(tops, 7, 9), 18);
+}
+
+TEST(FieldBits, CountsTheBitsOfEverySixteenBitValue) {
+    for (unsigned x = 0; x < 0x10000U; ++x) ASSERT_EQ(count_bits(x), std::popcount(x)) << x;
 }
 
 TEST(FieldBits, AttackRowsFollowTheRowsCleared) {

@@ -24,17 +24,9 @@ namespace {
 using Rows = std::vector<std::string>;
 using Spot = std::tuple<int, int, int>;  // orientation, column, row where the piece locks
 
-// The published weights of a well-known one-piece evaluation, scaled to whole numbers, without
-// the two-field terms: fixed here so that these cases do not move when Hard is tuned again.
-constexpr HardWeights literature_weights{
-    .landing_height = -225,
-    .eroded_cells = 342,
-    .row_transitions = -322,
-    .column_transitions = -935,
-    .holes = -790,
-    .well_sums = -339,
-    .high_stack_rows = 12,
-};
+// The published weights, not the tuned ones, so that these cases do not move when Hard is tuned
+// again.
+const HardWeights& literature_weights = published_hard_weights;
 
 rules::side_rec side_with(const Rows& bottom_rows, int piece, int next_piece = 0) {
     rules::side_rec side;
@@ -161,6 +153,38 @@ TEST(HardSearch, LooksAheadToAPairThatTheCurrentPieceAloneWouldNotPick) {
     ASSERT_TRUE(pair);
     EXPECT_EQ(alone->column, 10);
     EXPECT_LE(pair->column + rules::width(pair->orientation), 10);
+}
+
+// The two-field terms alone decide between dropping the standing bar into the gap in column 5
+// and anywhere else: with a low stack a lone row cleared sends nothing and costs, two rows send
+// one and pay; from high_stack_rows rows of stack up, any row cleared pays.
+TEST(HardSearch, ClearsForAttacksWhileLowAndForAnyRowOnceHigh) {
+    HardWeights versus{};
+    versus.attack_rows = 1000;
+    versus.cleared_rows_low = -400;
+    versus.cleared_rows_high = 1000;
+    versus.high_stack_rows = 10;
+    const Rows one_row{"#####.######"};
+    const Rows two_rows{"#####.######", "#####.######"};
+    Rows high = Rows(11, "#...........");  // a column eleven rows high
+    high.push_back("#####.######");        // makes twelve with this row
+    struct Case {
+        const char* name;
+        Rows rows;
+        bool into_the_gap;
+    };
+    const Case cases[] = {
+        {"low stack, one row", one_row, false},
+        {"low stack, two rows", two_rows, true},
+        {"high stack, one row", high, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto at =
+            best_hard_placement(side_with(c.rows, 17), versus, 2, LookAhead::current_piece_only);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->orientation == 17 && at->column == 5, c.into_the_gap);
+    }
 }
 
 }  // namespace
