@@ -235,7 +235,8 @@ int run_tune_command(const std::vector<std::string>& args, std::ostream& out, st
         return report_problem(err, *p);
     if (auto p = optional_number(parsed, "--seed", 0, UINT32_MAX, options.seed))
         return report_problem(err, *p);
-    const computer::HardWeights found = tune_hard_weights(published_weights, options, out);
+    const computer::HardWeights found =
+        tune_hard_weights(computer::published_hard_weights, options, out);
     out << format_weights(found);
     return exit_success;
 }

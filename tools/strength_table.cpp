@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <sstream>
 
 namespace kubrano::tools {
@@ -34,17 +35,24 @@ Interval wilson_interval(std::uint64_t wins, std::uint64_t games, double z) {
 
 std::vector<PairingResult> measure_strengths(std::uint64_t games, std::uint32_t seed,
                                              const ProgressFn& progress) {
-    std::vector<PairingResult> results;
     const std::vector<Pairing>& pairings = table_pairings();
+    // The pairings share nothing: they all run at once, and the cores take what they can.
+    std::vector<std::future<SimulationSummary>> runs;
     for (const Pairing& pairing : pairings) {
-        SimulationOptions options;
-        options.count = games;
-        options.seed = seed;
-        options.computer = pairing.computer;
-        options.player = pairing.player;
-        options.name_sides = true;
-        std::ostringstream unused_report;
-        results.push_back({pairing, run_games(options, unused_report)});
+        runs.push_back(std::async(std::launch::async, [games, seed, pairing] {
+            SimulationOptions options;
+            options.count = games;
+            options.seed = seed;
+            options.computer = pairing.computer;
+            options.player = pairing.player;
+            options.name_sides = true;
+            std::ostringstream unused_report;
+            return run_games(options, unused_report);
+        }));
+    }
+    std::vector<PairingResult> results;
+    for (std::size_t i = 0; i < pairings.size(); ++i) {
+        results.push_back({pairings[i], runs[i].get()});
         if (progress) progress(results.size(), pairings.size());
     }
     return results;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <future>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -12,16 +14,6 @@
 namespace kubrano::tools {
 
 using computer::HardWeights;
-
-const HardWeights published_weights{
-    .landing_height = -225,
-    .eroded_cells = 342,
-    .row_transitions = -322,
-    .column_transitions = -935,
-    .holes = -790,
-    .well_sums = -339,
-    .high_stack_rows = 12,
-};
 
 namespace {
 
@@ -63,9 +55,7 @@ std::string share(std::uint64_t wins, std::uint64_t games) {
 }  // namespace
 
 std::uint64_t hard_wins(const HardWeights& weights, const TuneOptions& options) {
-    std::uint64_t wins = 0;
-    for (const std::optional<computer::Strength> player :
-         {std::optional<computer::Strength>{}, std::optional{computer::Strength::normal}}) {
+    const auto wins_against = [&](std::optional<computer::Strength> player) {
         SimulationOptions sim;
         sim.count = options.games;
         sim.seed = options.seed;
@@ -73,9 +63,12 @@ std::uint64_t hard_wins(const HardWeights& weights, const TuneOptions& options) 
         sim.player = player;
         sim.computer_weights = weights;
         std::ostringstream unused_report;
-        wins += run_games(sim, unused_report).computer_wins;
-    }
-    return wins;
+        return run_games(sim, unused_report).computer_wins;
+    };
+    // The two runs share nothing, so they take a core each.
+    auto against_autopilot = std::async(std::launch::async, wins_against, std::nullopt);
+    const std::uint64_t against_normal = wins_against(computer::Strength::normal);
+    return against_autopilot.get() + against_normal;
 }
 
 HardWeights tune_hard_weights(const HardWeights& start, const TuneOptions& options,

@@ -21,10 +21,6 @@ struct TuneOptions {
     std::uint32_t seed = 1000;
 };
 
-// The weights the search starts from: a well-known one-piece evaluation as published (scaled to
-// whole numbers), with the measures it lacks and the two-field terms at zero.
-extern const computer::HardWeights published_weights;
-
 // Hard's wins as the computer with `weights`, over options.games games against the autopilot
 // and as many against Normal.
 std::uint64_t hard_wins(const computer::HardWeights& weights, const TuneOptions& options);

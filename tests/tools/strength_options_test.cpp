@@ -178,7 +178,7 @@ TEST(StrengthTable, TheCommandPlaysEveryPairing) {
 TEST(WeightTuner, PrintsTheWeightsAsTheSourceDeclaresThem) {
     const SimRun r = run({"tune", "--games", "1", "--rounds", "0"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string weights = format_weights(published_weights);
+    const std::string weights = format_weights(computer::published_hard_weights);
     EXPECT_NE(r.out.find(weights), std::string::npos) << r.out;
     EXPECT_EQ(weights.find("const HardWeights tuned_hard_weights{\n    .landing_height = -225,\n"),
               0u)
@@ -192,8 +192,10 @@ TEST(WeightTuner, EndsWithWeightsThatWinAtLeastAsOften) {
     options.rounds = 1;
     options.seed = 3;
     std::ostringstream log;
-    const computer::HardWeights found = tune_hard_weights(published_weights, options, log);
-    EXPECT_GE(hard_wins(found, options), hard_wins(published_weights, options)) << log.str();
+    const computer::HardWeights found =
+        tune_hard_weights(computer::published_hard_weights, options, log);
+    EXPECT_GE(hard_wins(found, options), hard_wins(computer::published_hard_weights, options))
+        << log.str();
     EXPECT_NE(log.str().find("end: "), std::string::npos) << log.str();
 }
 
