@@ -21,28 +21,38 @@ namespace {
 // every candidate, but a game or two won more is still chance more often than skill.
 constexpr double min_gain_share = 0.005;
 
-// One weight the search moves, with its first and its smallest step.
+// One weight the search moves, with its first and its smallest step. A partner, when named,
+// moves the other way by half the step at the same time.
 struct Knob {
     const char* name;
     int HardWeights::*field;
     int first_step;
     int min_step;
+    int HardWeights::*partner = nullptr;
 };
 
-constexpr std::array<Knob, 12> knobs{{
+// Paying for rows sent helps only when a lone row, which sends nothing, stops paying at the same
+// time: the first knob moves the two together (a row sent gains what a row cleared loses twice),
+// since one at a time neither gained.
+constexpr std::array<Knob, 11> knobs{{
+    {"attack_rows", &HardWeights::attack_rows, 1600, 100, &HardWeights::cleared_rows_low},
     {"landing_height", &HardWeights::landing_height, 80, 10},
     {"eroded_cells", &HardWeights::eroded_cells, 120, 15},
     {"row_transitions", &HardWeights::row_transitions, 120, 15},
     {"column_transitions", &HardWeights::column_transitions, 240, 30},
     {"holes", &HardWeights::holes, 240, 30},
     {"well_sums", &HardWeights::well_sums, 120, 15},
-    {"hole_depths", &HardWeights::hole_depths, 40, 5},
-    {"rows_with_holes", &HardWeights::rows_with_holes, 240, 30},
     {"attack_rows", &HardWeights::attack_rows, 400, 50},
     {"cleared_rows_low", &HardWeights::cleared_rows_low, 400, 50},
     {"cleared_rows_high", &HardWeights::cleared_rows_high, 400, 50},
     {"high_stack_rows", &HardWeights::high_stack_rows, 4, 1},
 }};
+
+const char* partner_name(const Knob& knob) {
+    for (const Knob& other : knobs)
+        if (other.field == knob.partner) return other.name;
+    return "?";
+}
 
 std::string share(std::uint64_t wins, std::uint64_t games) {
     char text[48];
@@ -89,10 +99,15 @@ HardWeights tune_hard_weights(const HardWeights& start, const TuneOptions& optio
             for (const int direction : {+1, -1}) {
                 HardWeights candidate = best;
                 candidate.*knob.field += direction * step[k];
+                if (knob.partner) candidate.*knob.partner -= direction * step[k] / 2;
                 const std::uint64_t wins = hard_wins(candidate, options);
                 if (wins < best_wins + min_gain) continue;
                 log << "round " << round << ": " << knob.name << ' ' << best.*knob.field << " -> "
-                    << candidate.*knob.field << ", " << share(wins, games) << std::endl;
+                    << candidate.*knob.field;
+                if (knob.partner)
+                    log << " with " << partner_name(knob) << ' ' << best.*knob.partner << " -> "
+                        << candidate.*knob.partner;
+                log << ", " << share(wins, games) << std::endl;
                 best = candidate;
                 best_wins = wins;
                 kept = true;
@@ -112,7 +127,9 @@ HardWeights tune_hard_weights(const HardWeights& start, const TuneOptions& optio
 std::string format_weights(const HardWeights& w) {
     std::ostringstream out;
     out << "const HardWeights tuned_hard_weights{\n";
-    for (const Knob& knob : knobs) out << "    ." << knob.name << " = " << w.*knob.field << ",\n";
+    // In the order the struct declares them; the knob list starts with a pair.
+    for (const Knob& knob : knobs)
+        if (!knob.partner) out << "    ." << knob.name << " = " << w.*knob.field << ",\n";
     out << "};\n";
     return out.str();
 }
