@@ -41,31 +41,6 @@ RowBits well_cells(RowBits row) {
                                 full_row_bits);
 }
 
-// Twelve counters side by side, one per column, kept as bit planes: plane k holds bit k of every
-// column's count, so that a whole row is added in a few word operations.
-class ColumnCounts {
-  public:
-    void add(RowBits row) {
-        unsigned carry = row;
-        for (unsigned& plane : planes_) {
-            if (!carry) return;
-            const unsigned next = plane & carry;
-            plane ^= carry;
-            carry = next;
-        }
-    }
-    // The sum of the counts of the columns in `columns`.
-    int sum(RowBits columns) const {
-        int total = 0;
-        for (std::size_t k = 0; k < planes_.size(); ++k) total += filled(planes_[k] & columns) << k;
-        return total;
-    }
-
-  private:
-    // Five planes count to 31, more than a column's 22 cells.
-    std::array<unsigned, 5> planes_{};
-};
-
 }  // namespace
 
 FieldFeatures measure_field(const FieldBits& field) {
@@ -76,18 +51,11 @@ FieldFeatures measure_field(const FieldBits& field) {
     RowBits covered = 0;
     std::array<int, rules::field_cols> well_depth{};
     RowBits in_well = 0;
-    ColumnCounts filled_above;
     for (int r = field.top; r < rules::field_rows; ++r) {
         const RowBits row = field.rows[static_cast<std::size_t>(r)];
         f.row_transitions += row_tables.changes[row];
         f.column_transitions += filled(static_cast<unsigned>(row ^ above));
-        const auto holes = static_cast<RowBits>(~row & covered & full_row_bits);
-        if (holes) {
-            f.holes += filled(holes);
-            f.hole_depths += filled_above.sum(holes);
-            ++f.rows_with_holes;
-        }
-        filled_above.add(row);
+        f.holes += filled(static_cast<unsigned>(~row & covered & full_row_bits));
         covered = static_cast<RowBits>(covered | row);
         above = row;
 

@@ -2,7 +2,7 @@
 #pragma once
 // The measures of a field that the stronger search weighs, as the literature on these games
 // defines them: transitions between filled and empty cells along rows and columns (the walls and
-// the floor count as filled), covered holes and how deep they lie, and wells.
+// the floor count as filled), covered holes, and wells.
 
 #include "computer/field_bits.h"
 
@@ -18,11 +18,6 @@ struct FieldFeatures {
     // For every well (a run of empty cells down a column whose left and right neighbours are
     // filled, the walls counting as filled), 1 + 2 + ... + its depth.
     int well_sums = 0;
-    // For every hole, the filled cells above it in its column: what must go before it opens.
-    int hole_depths = 0;
-    // Rows with at least one hole: each such row needs digging before it can be cleared, as a
-    // row received from the other side does.
-    int rows_with_holes = 0;
 
     friend bool operator==(const FieldFeatures&, const FieldFeatures&) = default;
 };

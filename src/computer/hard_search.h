@@ -22,8 +22,6 @@ struct HardWeights {
     int column_transitions = 0;  // of the field after the lock
     int holes = 0;               // of the field after the lock
     int well_sums = 0;           // of the field after the lock
-    int hole_depths = 0;         // of the field after the lock
-    int rows_with_holes = 0;     // of the field after the lock
     int attack_rows = 0;         // per row sent to the other side, while the stack is low
     int cleared_rows_low = 0;    // per row cleared, while the stack is low
     int cleared_rows_high = 0;   // per row cleared, once the stack is high

@@ -30,8 +30,7 @@ FieldBits bits_of(const Rows& bottom_rows) {
 
 std::ostream& operator<<(std::ostream& os, const FieldFeatures& f) {
     return os << "row transitions " << f.row_transitions << ", column transitions "
-              << f.column_transitions << ", holes " << f.holes << ", well sums " << f.well_sums
-              << ", hole depths " << f.hole_depths << ", rows with holes " << f.rows_with_holes;
+              << f.column_transitions << ", holes " << f.holes << ", well sums " << f.well_sums;
 }
 
 namespace {
@@ -40,29 +39,29 @@ TEST(FieldFeatures, MeasureTransitionsHolesAndWells) {
     struct Case {
         const char* name;
         Rows rows;
-        // Row and column transitions, holes, well sums, hole depths, rows with holes.
+        // Row and column transitions, holes, well sums.
         FieldFeatures want;
     };
     const Case cases[] = {
         // Every empty row has two row changes (at the walls); every empty column one (at the
         // floor).
-        {"empty", {}, {44, 12, 0, 0, 0, 0}},
-        {"a gap in the bottom row is a well one deep", {"#####.######"}, {44, 12, 0, 1, 0, 0}},
+        {"empty", {}, {44, 12, 0, 0}},
+        {"a gap in the bottom row is a well one deep", {"#####.######"}, {44, 12, 0, 1}},
         // The empty cell under column 0's block is a hole; as the left wall and column 1 are
         // filled beside it, it is also a well cell.
-        {"a covered hole", {"#...........", ".###########"}, {44, 14, 1, 1, 1, 1}},
+        {"a covered hole", {"#...........", ".###########"}, {44, 14, 1, 1}},
         {"a well three deep against the wall",
          {"###########.", "###########.", "###########."},
-         {44, 12, 0, 1 + 2 + 3, 0, 0}},
+         {44, 12, 0, 1 + 2 + 3}},
         // Column 1 has two wells one deep, split by a block: 1 + 1, not 1 + 2.
         {"a well split by a block",
          {"#.#.........", "###.........", "#.#.........", "###........."},
-         {48, 14, 1, 2, 1, 1}},
-        // Two rows received from the other side under a cover: the lower hole has two blocks
-        // over it.
+         {48, 14, 1, 2}},
+        // Two rows received from the other side under a cover: both holes count, and each is
+        // a well cell between filled neighbours.
         {"rows with one hole each under a cover",
          {"######......", "#.##########", "##.#########"},
-         {44, 16, 2, 2, 1 + 2, 2}},
+         {44, 16, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
