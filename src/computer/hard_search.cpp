@@ -95,11 +95,6 @@ int best_follow_up(const FieldBits& field, int next_piece, const HardWeights& w,
 
 }  // namespace
 
-int score_lock(FieldBits& field, const Placement& placement, const HardWeights& weights,
-               bool high_stack) {
-    return lock_and_score(field, placement, weights, high_stack).total();
-}
-
 std::optional<Placement> best_hard_placement(const rules::side_rec& side,
                                              const HardWeights& weights, int fall_rows,
                                              LookAhead look_ahead) {
@@ -108,9 +103,9 @@ std::optional<Placement> best_hard_placement(const rules::side_rec& side,
     if (first.count == 0) return std::nullopt;
     const bool high_stack = rules::floor_row - field.top >= weights.high_stack_rows;
 
-    std::array<Scored, std::tuple_size_v<decltype(first.items)>> scored;
-    std::array<FieldBits, std::tuple_size_v<decltype(first.items)>> after;
-    std::array<int, std::tuple_size_v<decltype(first.items)>> order;
+    std::array<Scored, max_placements> scored;
+    std::array<FieldBits, max_placements> after;
+    std::array<int, max_placements> order;
     for (int i = 0; i < first.count; ++i) {
         const auto k = static_cast<std::size_t>(i);
         after[k] = field;

@@ -46,10 +46,4 @@ std::optional<Placement> best_hard_placement(const rules::side_rec& side,
                                              const HardWeights& weights, int fall_rows,
                                              LookAhead look_ahead = LookAhead::with_next_piece);
 
-// The score of locking piece p at `placement` on `field`, as the search sums it: what the lock
-// earns and the measures of the field it leaves (which `field` becomes). `high_stack` selects how
-// cleared rows are paid.
-int score_lock(FieldBits& field, const Placement& placement, const HardWeights& weights,
-               bool high_stack);
-
 }  // namespace kubrano::computer

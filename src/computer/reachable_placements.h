@@ -23,8 +23,10 @@ struct Placement {
 };
 
 // Four orientations at most, twelve columns at most each.
+inline constexpr std::size_t max_placements = 4 * rules::field_cols;
+
 struct Placements {
-    std::array<Placement, 4 * rules::field_cols> items{};
+    std::array<Placement, max_placements> items{};
     int count = 0;
 
     const Placement* begin() const { return items.data(); }
