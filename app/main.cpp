@@ -13,6 +13,7 @@
 #include "main/demo_mode.h"
 #include "main/display_scale.h"
 #include "main/main_window.h"
+#include "main/session.h"
 #include "platform/stop_signals.h"
 
 namespace {
@@ -63,11 +64,13 @@ int main(int argc, char** argv) {
         frontend::choose_scale(options.scale, frontend::working_directory());
     frontend::apply_scale(scale.factor);
 
-    // The main window makes the game window and the key dialog once its settings are read.
-    frontend::MainWindow window;
+    // The session reads the settings and makes the game window; the main window and the demo
+    // are views of it, made after it and destroyed before it.
+    frontend::Session session;
+    frontend::MainWindow window(session);
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KUBRANO_REPORT_SHOWN")) window.installEventFilter(&reporter);
-    frontend::DemoMode demo(window);
+    frontend::DemoMode demo(session, window);
     if (options.demo) {
         demo.start();
     } else {

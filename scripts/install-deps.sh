@@ -6,12 +6,15 @@ set -euo pipefail
 
 packages=(
   qt6-base-dev qt6-base-private-dev libsdl2-mixer-dev timgm6mb-soundfont
+  # the music renderer, the one program that holds the synthesiser
+  libfluidsynth-dev pkg-config
   xvfb xauth xdotool imagemagick
   libgtest-dev libbenchmark-dev
   cmake make g++ fonts-dejavu-core
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
-  # of what it installs: the menu entry, the metainfo and the scalable icon
-  dpkg-dev file appstream desktop-file-utils librsvg2-bin
+  # of what it installs: the menu entry, the metainfo, the scalable icon, the manual pages (man
+  # renders them as lintian does, and shows them once installed) and Debian's own check, lintian
+  dpkg-dev file appstream desktop-file-utils librsvg2-bin man-db lintian
   # the fuzz targets: clang with libFuzzer and the sanitizers' runtime
   clang libclang-rt-14-dev
 )

@@ -1,69 +1,135 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Measures the real program under Xvfb and prints the medians of several runs:
-#   start-up: from the start of the process to the main window's first paint
-#   peak memory: the largest resident set (VmHWM) after a game has run
-#   CPU: the share of one core used while the computer plays a game, without and with the
-#        no-delay mode ("Swiftfall")
-# Usage: scripts/measure.sh [RUNS] [SECONDS_PER_GAME]   (defaults 5 and 20)
+# Measures the real program under Xvfb, side by side with two yardsticks, and prints medians with
+# the machine's load average:
+#   start-up: from the start of the process to its first content on the screen, for the game,
+#             LTris (a small SDL game from Debian) and a bare Qt 6 window with sixteen widgets,
+#             in interleaved rounds; each is seen the same way, by the first pixel it changes on
+#             a screen cleared before each run (scripts/measure/first_content.c)
+#   libraries: the shared libraries each has mapped at that moment
+#   peak memory: the largest resident set (VmHWM) of the game after a game with music
+#   CPU: the share of one core the game uses while the computer plays, music on, without and
+#        with the no-delay mode ("Swiftfall")
+# The game plays its music from the rendered file: the script waits for it before each game
+# (unless the program has no renderer, as before it had one).
+# Usage: scripts/measure.sh [ROUNDS] [GAMES] [SECONDS_PER_GAME] [PROGRAM]
+#        (defaults 20, 3, 20 and build/bin/kubrano)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
-seconds=${2:-20}
-program=$PWD/build/bin/kubrano
+root=$PWD
+rounds=${1:-20}
+games=${2:-3}
+seconds=${3:-20}
+program=$(realpath -m "${4:-$root/build/bin/kubrano}")
 [[ -x "$program" ]] || { echo "build first: scripts/build.sh" >&2; exit 1; }
+
+as_root() { if ((EUID == 0)); then "$@"; else sudo "$@"; fi; }
+need_package() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
+  echo "installing $1 for the measurement" >&2
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$1" >&2 ||
+    { as_root apt-get update -qq >&2 && as_root env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y --no-install-recommends "$1" >&2; }
+}
+need_package ltris
+need_package libx11-dev
+ltris=$(command -v ltris || echo /usr/games/ltris)
+
+tools=$root/build/measure
+cmake -S scripts/measure -B "$tools" >/dev/null
+cmake --build "$tools" >/dev/null
+
 source tests/e2e/xvfb_session.sh
 start_xvfb
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# LTris keeps its settings in the home folder: a private one, the same for every run.
+ltris_home=$session_dir/ltris-home
+mkdir -p "$ltris_home"
 ticks=$(getconf CLK_TCK)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print v[m] }'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# One run: start, time the first paint, play a game for $seconds, read CPU and memory, quit.
-run_once() {
-  local qfall=$1
-  seed_game_dir assets
-  write_settings Bench on "$qfall"
-  local t0
-  t0=$(date +%s%3N)
-  KUBRANO_REPORT_SHOWN=1 start_game "$program"
-  local window shown
-  window=$(main_window_id)
-  for _ in $(seq 100); do
-    shown=$(sed -n 's/^kubrano: shown //p' "$session_dir/game.log")
-    [[ -n "$shown" ]] && break
-    sleep 0.05
+# The game needs a folder with its theme and a nickname to start a game from.
+seed_game_dir assets
+write_settings Bench on off
+
+# Each command replaces itself with the program (env execs it), so that the process that
+# first-content watches is the program's own.
+start_command() {
+  case $1 in
+    kubrano) echo env -C "$game_dir" "$program" ;;
+    ltris) echo env HOME="$ltris_home" "$ltris" ;;
+    qt) echo "$tools/bare-qt-window" ;;
+  esac
+}
+measure_start() { "$tools/first-content" $(start_command "$1"); }
+
+declare -A shown libraries
+contenders=(kubrano ltris qt)
+load_before=$(load)
+# The first start renders the music and warms the file caches for every program.
+for who in "${contenders[@]}"; do measure_start "$who" >/dev/null; done
+for round in $(seq "$rounds"); do
+  # An order that turns every round, so that none always runs right after the same neighbour.
+  for i in 0 1 2; do
+    who=${contenders[$(((round + i) % 3))]}
+    read -r ms libs <<<"$(measure_start "$who")"
+    shown[$who]+="$ms "
+    libraries[$who]+="$libs "
   done
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove $((X + 158)) $((Y + 440)) click 1   # Gameline
+done
+
+# One game with music: start, wait for the rendered tune, play for $seconds, read CPU and memory.
+cache=$XDG_CACHE_HOME/kubrano/music
+# A program without the renderer beside it synthesises its music live: nothing to wait for.
+tune_rendered() {
+  [[ ! -x $(dirname "$program")/kubrano-render-music ]] || compgen -G "$cache/*.wav" >/dev/null
+}
+play_once() {
+  write_settings Bench on "$1"
+  start_game "$program"
+  local window before after peak_kb
+  window=$(main_window_id)
+  wait_until 60 "the tune is rendered" tune_rendered
+  click "$window" 158 440 # Gameline
   sleep 0.3
-  xdotool mousemove $((X + 577)) $((Y + 382)) click 1   # Start game
+  click "$window" 577 382 # Start game
   sleep 1
-  local before after
   before=$(cpu_ticks "$game_pid")
   sleep "$seconds"
   after=$(cpu_ticks "$game_pid")
-  local peak_kb
   peak_kb=$(awk '/^VmHWM/ { print $2 }' "/proc/$game_pid/status")
   kill "$game_pid"
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=""
-  rm -rf "$game_dir"
-  echo "$((shown - t0)) $peak_kb $(awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }')"
+  echo "$peak_kb $(awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" \
+    'BEGIN { printf "%.2f", 100 * d / t / s }')"
 }
-
-declare -a startup memory cpu cpu_fast
-for i in $(seq "$runs"); do
-  read -r s m c <<<"$(run_once off)"
-  startup+=("$s"); memory+=("$m"); cpu+=("$c")
-  read -r s m c <<<"$(run_once on)"
-  startup+=("$s"); memory+=("$m"); cpu_fast+=("$c")
-  echo "run $i: start-up ${startup[-2]} and $s ms, peak ${memory[-2]} and $m kB, CPU ${cpu[-1]}% and $c%" >&2
+declare -a memory cpu cpu_fast
+for g in $(seq "$games"); do
+  read -r m c <<<"$(play_once off)"
+  memory+=("$m"); cpu+=("$c")
+  read -r m c <<<"$(play_once on)"
+  memory+=("$m"); cpu_fast+=("$c")
+  echo "game $g: peak ${memory[-2]} and $m kB, CPU ${cpu[-1]}% and $c%" >&2
 done
-echo "start-up median: $(printf '%s\n' "${startup[@]}" | median) ms (goal under 60)"
-echo "peak memory median: $(($(printf '%s\n' "${memory[@]}" | median) / 1024)) MB (goal under 50)"
-echo "CPU during a game, median: $(printf '%s\n' "${cpu[@]}" | median)% of one core (goal under 1)"
-echo "CPU during a game in the no-delay mode, median: $(printf '%s\n' "${cpu_fast[@]}" | median)% (goal under 2)"
+load_after=$(load)
+
+median_of() { tr ' ' '\n' <<<"$1" | grep -v '^$' | median; }
+game=$(median_of "${shown[kubrano]}")
+ltris_ms=$(median_of "${shown[ltris]}")
+qt=$(median_of "${shown[qt]}")
+echo "load average: $load_before before, $load_after after"
+echo "start-up to first content, median of $rounds interleaved rounds:"
+printf '  kubrano %s ms, LTris %s ms, bare Qt window %s ms\n' "$game" "$ltris_ms" "$qt"
+awk -v g="$game" -v l="$ltris_ms" -v q="$qt" \
+  'BEGIN { printf "  kubrano / LTris %.2f (goal at most 1), kubrano / bare Qt %.2f (goal at most 1.1)\n", g / l, g / q }'
+printf 'shared libraries mapped at the first content: kubrano %s, LTris %s, bare Qt window %s\n' \
+  "$(median_of "${libraries[kubrano]}")" "$(median_of "${libraries[ltris]}")" \
+  "$(median_of "${libraries[qt]}")"
+echo "a game with music, median of $games:"
+echo "  peak memory $(($(printf '%s\n' "${memory[@]}" | median) / 1024)) MB (goal at most 50)"
+echo "  CPU $(printf '%s\n' "${cpu[@]}" | median)% of one core (goal at most 1)," \
+  "no-delay mode $(printf '%s\n' "${cpu_fast[@]}" | median)% (goal at most 2)"

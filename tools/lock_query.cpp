@@ -56,6 +56,9 @@ class LockRecorder final : public rules::SilentOutput {
         entry_.clear();
     }
     void play_sound(std::string_view name) override { sounds.emplace_back(name); }
+    void game_over(Side side) override { winner = side; }
+
+    std::optional<Side> winner;
 
   private:
     std::string entry_;
@@ -158,7 +161,7 @@ void write_result(const rules::GameState& state, const LockRecorder& recorder, s
     for (const std::string& entry : recorder.log) out << "log: " << entry << '\n';
     for (const std::string& sound : recorder.sounds) out << "sound: " << sound << '\n';
     const char* winner = "none";
-    if (state.game_ended) winner = state.side(Side::computer).topped_out ? "player" : "computer";
+    if (recorder.winner) winner = *recorder.winner == Side::player ? "player" : "computer";
     out << "winner=" << winner << '\n';
 }
 

@@ -1,37 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulated_window.h"
 
+#include <type_traits>
+
 namespace kubrano::tools {
 
 using rules::Side;
 
-// A computer lock ends by presenting the computer's field without a falling piece, and so does
-// an attack on it, which begins by raising its layer. Nothing else presents it that way.
-void SimulatedView::redraw_field(Side side, std::optional<rules::PiecePlace> falling) {
-    if (side != Side::computer || falling) return;
-    if (attack_on_computer_) {
-        attack_on_computer_ = false;
-    } else {
-        computer_well_kept_ = false;
-    }
-}
-
-void SimulatedView::raise_layer_rows(Side side, int, int) {
-    if (side != Side::computer) return;
-    attack_on_computer_ = true;
-    computer_well_kept_ = true;
-}
-
-// Each entry shows the side's new next piece; the one entry that may follow the end of a game
-// happens in the hidden window and is not part of the game.
-void SimulatedView::draw_preview(Side, int) {
-    if (!hidden_) ++pieces_;
-}
-
-void SimulatedView::show_game_start_pictures() {
-    hidden_ = false;
-    computer_well_kept_ = false;
-    attack_on_computer_ = false;
+void SimulatedWatch::on_game_event(const play::GameEvent& event) {
+    std::visit(
+        [this](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, play::GameStarted>) {
+                in_game_ = true;
+                computer_well_kept_ = false;
+                winner_.reset();
+            } else if constexpr (std::is_same_v<E, play::PieceEntered>) {
+                if (in_game_) ++pieces_;
+            } else if constexpr (std::is_same_v<E, play::PieceLocked>) {
+                // A lock recomputes the computer's whole profile.
+                if (e.side == Side::computer) computer_well_kept_ = false;
+            } else if constexpr (std::is_same_v<E, play::AttackSent>) {
+                if (e.from == Side::player) computer_well_kept_ = true;
+            } else if constexpr (std::is_same_v<E, play::GameEnded>) {
+                in_game_ = false;
+                winner_ = e.winner;
+            } else if constexpr (std::is_same_v<E, play::GameStopped>) {
+                in_game_ = false;
+            }
+        },
+        event);
 }
 
 SimulatedHost::SimulatedHost(bool swiftfall, computer::Strength strength)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "computer/strength.h"
+#include "play/game_events.h"
 #include "play/game_host.h"
 #include "play/game_view.h"
 #include "play/key_bindings.h"
@@ -19,22 +20,16 @@ class SimulatedView final : public play::GameView {
   public:
     // Entries written to the attack log since it was last cleared.
     std::uint64_t log_entries() const { return log_entries_; }
-    // Pieces that entered either field while the window was shown, over all games.
-    std::uint64_t pieces() const { return pieces_; }
     // "error, no move found", counted instead of shown.
     std::uint64_t messages() const { return messages_; }
-    bool hidden() const { return hidden_; }
-    // Whether an attack has reached the computer's field since its last lock: its well is then
-    // kept from before, so only part of its profile must match a recomputation.
-    bool computer_well_kept() const { return computer_well_kept_; }
 
-    void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
+    void show_field(rules::Side, std::optional<rules::PiecePlace>) override {}
     void show_field_background(rules::Side) override {}
     void paint_layer_cell(rules::Side, int, int, int) override {}
     void remove_layer_rows(rules::Side, int, int, int) override {}
-    void raise_layer_rows(rules::Side side, int, int) override;
-    void draw_preview(rules::Side, int) override;
-    void show_game_start_pictures() override;
+    void raise_layer_rows(rules::Side, int, int) override {}
+    void draw_preview(rules::Side, int) override {}
+    void show_game_start_pictures() override {}
     void set_lines_label(rules::Side, const std::string&) override {}
     void set_level_label(const std::string&) override {}
     void set_name_panel(rules::Side, const std::string&) override {}
@@ -44,17 +39,34 @@ class SimulatedView final : public play::GameView {
     void set_log_attributes(bool, rules::Rgb) override {}
     void insert_log_text(const std::string&) override {}
     void end_log_line() override { ++log_entries_; }
-    void repaint_now() override {}
-    void hide_window() override { hidden_ = true; }
+    void repaint_window_now() override {}
+    void hide_game_window() override {}
     void show_message(const std::string&) override { ++messages_; }
 
   private:
     std::uint64_t log_entries_ = 0;
-    std::uint64_t pieces_ = 0;
     std::uint64_t messages_ = 0;
-    bool hidden_ = true;
+};
+
+// What the summary and the checks follow of the games: the pieces, the computer's well and the
+// winner.
+class SimulatedWatch final : public play::GameListener {
+  public:
+    // Pieces that entered either field during a game, over all games.
+    std::uint64_t pieces() const { return pieces_; }
+    // Whether an attack has reached the computer's field since its last lock: its well is then
+    // kept from before, so only part of its profile must match a recomputation.
+    bool computer_well_kept() const { return computer_well_kept_; }
+    // The winner of the current game once it has ended.
+    std::optional<rules::Side> winner() const { return winner_; }
+
+    void on_game_event(const play::GameEvent& event) override;
+
+  private:
+    std::uint64_t pieces_ = 0;
+    bool in_game_ = false;
     bool computer_well_kept_ = false;
-    bool attack_on_computer_ = false;
+    std::optional<rules::Side> winner_;
 };
 
 // The main window of a player who never touches the settings but the strength: sound effects and
@@ -71,7 +83,6 @@ class SimulatedHost final : public play::GameHost {
     bool music_chosen() const override { return false; }
     void rewind_and_play_music() override {}
     void stop_music() override {}
-    void pause_changed(bool) override {}
     computer::Strength strength() const override { return strength_; }
 
   private:

@@ -56,6 +56,7 @@ class Simulation {
           autopilot_(game_, host_.key_bindings(), autopilot_clock_,
                      options.player ? play::playing_as(*options.player) : play::AutopilotStyle{}) {
         game_.opponent().weights = options.computer_weights;
+        game_.add_listener(watch_);
         game_.FormCreate();
     }
 
@@ -67,7 +68,7 @@ class Simulation {
         after_event("game start");
         const std::uint64_t start = time_.now();
         rules::GameState& state = game_.state();
-        while (!state.game_ended) {
+        while (!watch_.winner()) {
             if (time_.now() - start >= game_time_limit_ms) {
                 report_unfinished();
                 game_.stop();
@@ -77,8 +78,8 @@ class Simulation {
             }
             time_.step();
         }
-        if (state.game_ended) {
-            if (state.computer().topped_out) {
+        if (const std::optional<rules::Side> winner = game_.take_ended_game()) {
+            if (*winner == rules::Side::player) {
                 ++summary.player_wins;
             } else {
                 ++summary.computer_wins;
@@ -89,12 +90,10 @@ class Simulation {
         summary.attacks += static_cast<std::uint64_t>(state.attack_count);
         summary.virtual_ms += time_.now() - start;
         ++summary.games;
-        // The main window takes the result in.
-        state.game_ended = 0;
     }
 
     void finish(SimulationSummary& summary) const {
-        summary.pieces = view_.pieces();
+        summary.pieces = watch_.pieces();
         summary.invariant_violations = violations_;
         summary.computer_no_move = view_.messages();
         summary.player_no_move = autopilot_.no_move_found();
@@ -104,7 +103,7 @@ class Simulation {
     void after_event(const char* event) {
         ++event_number_;
         if (!options_.check) return;
-        const InvariantInputs inputs{view_.log_entries(), view_.computer_well_kept()};
+        const InvariantInputs inputs{view_.log_entries(), watch_.computer_well_kept()};
         if (unchanged_since_last_check(inputs)) return;
         const std::vector<std::string> broken = broken_invariants(game_.state(), inputs);
         if (broken.empty()) return;
@@ -167,6 +166,7 @@ class Simulation {
     std::ostream& report_;
     play::VirtualTime time_;
     SimulatedView view_;
+    SimulatedWatch watch_;
     SimulatedHost host_;
     rules::Pcg32Random random_;
     play::VirtualClock& timer1_;

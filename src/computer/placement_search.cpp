@@ -380,7 +380,7 @@ void plan_placement(rules::GameState& state, computer_plan& plan, rules::GameOut
     if (plan.best_rank == no_rank) {
         // The piece is steered to the previous piece's column, unturned.
         plan.rotations_left = 0;
-        output.show_message(no_move_message);
+        output.screen().show_message(no_move_message);
         return;
     }
     const auto k = static_cast<std::size_t>(plan.best_rank);

@@ -210,7 +210,7 @@ void GameWindow::closeEvent(QCloseEvent* event) {
 
 // ---- play::GameView ----
 
-void GameWindow::redraw_field(Side side, std::optional<rules::PiecePlace> falling) {
+void GameWindow::show_field(Side side, std::optional<rules::PiecePlace> falling) {
     pictures_.redraw_field(side, falling, WithLayer::yes);
 }
 
@@ -288,11 +288,11 @@ void GameWindow::end_log_line() {
     redit_->ensureCursorVisible();
 }
 
-void GameWindow::repaint_now() {
+void GameWindow::repaint_window_now() {
     repaint();
 }
 
-void GameWindow::hide_window() {
+void GameWindow::hide_game_window() {
     hide();
 }
 

@@ -69,7 +69,7 @@ class GameWindow final : public QWidget, private play::GameView {
 
   private:
     // play::GameView
-    void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
+    void show_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
     void player_piece_gone() override;
     void show_field_background(rules::Side side) override;
     void paint_layer_cell(rules::Side side, int col, int row, int tile) override;
@@ -86,8 +86,8 @@ class GameWindow final : public QWidget, private play::GameView {
     void set_log_attributes(bool bold, rules::Rgb colour) override;
     void insert_log_text(const std::string& text) override;
     void end_log_line() override;
-    void repaint_now() override;
-    void hide_window() override;
+    void repaint_window_now() override;
+    void hide_game_window() override;
     void show_message(const std::string& text) override;
 
     void Timer3Timer();

@@ -6,7 +6,7 @@
 
 #include "game/game_window.h"
 #include "game/gamepad_control.h"
-#include "main/main_window.h"
+#include "main/session.h"
 
 namespace kubrano::frontend {
 
@@ -25,29 +25,32 @@ bool stops_demo(const QEvent& event) {
 
 }  // namespace
 
-DemoMode::DemoMode(MainWindow& window)
-    : window_(window),
+DemoMode::DemoMode(Session& session, QWidget& home)
+    : session_(session),
+      home_(home),
       autopilot_clock_(play::PlayerAutopilot::move_period_ms,
                        [this] { autopilot_.on_move_tick(); }),
-      autopilot_(window.game_window().game(), window.key_bindings(), autopilot_clock_) {
+      autopilot_(session.game(), session.key_bindings(), autopilot_clock_) {
     autopilot_.set_active(false);
     next_game_.setSingleShot(true);
     connect(&next_game_, &QTimer::timeout, this, [this] { start_game(); });
+    session_.game().add_listener(*this);
 }
 
 DemoMode::~DemoMode() {
+    session_.game().remove_listener(*this);
     if (running_) qApp->removeEventFilter(this);
-    window_.gamepads().set_press_filter({});
+    session_.gamepads().set_press_filter({});
 }
 
 void DemoMode::start() {
     if (running_) return;
     running_ = true;
-    window_.set_demo_running(true);
+    session_.set_demo_running(true);
     // Every key and click of the program passes here first, whichever window has it.
     qApp->installEventFilter(this);
-    window_.game_window().installEventFilter(this);
-    window_.gamepads().set_press_filter([this] {
+    session_.game_window().installEventFilter(this);
+    session_.gamepads().set_press_filter([this] {
         if (!running_) return false;
         stop();
         return true;
@@ -57,17 +60,23 @@ void DemoMode::start() {
 
 void DemoMode::start_game() {
     ++games_started_;
-    window_.launch_game();
+    session_.launch_game();
     autopilot_.set_active(true);
+}
+
+void DemoMode::on_game_event(const play::GameEvent& event) {
+    if (!running_ || !std::holds_alternative<play::GameEnded>(event)) return;
+    // The end of a game hides the fields; come back to them once that has run its course.
+    QTimer::singleShot(0, this, [this] { game_over(); });
 }
 
 void DemoMode::game_over() {
     if (!running_) return;
     // The result is dropped: the winlist never hears of a demo game.
-    window_.game_window().game().state().game_ended = 0;
+    session_.game().take_ended_game();
     autopilot_.set_active(false);
     // The finished fields stay up, with the winner named, until the next game starts.
-    window_.game_window().show();
+    session_.game_window().show();
     next_game_.start(pause_between_games_ms);
 }
 
@@ -75,23 +84,20 @@ void DemoMode::stop() {
     if (!running_) return;
     running_ = false;
     qApp->removeEventFilter(this);
-    window_.game_window().removeEventFilter(this);
+    session_.game_window().removeEventFilter(this);
     next_game_.stop();
     autopilot_.set_active(false);
-    window_.end_demo();
+    session_.end_demo();
+    home_.show();
+    home_.raise();
+    home_.activateWindow();
 }
 
 bool DemoMode::eventFilter(QObject* watched, QEvent* event) {
     if (!running_) return false;
-    if (watched == &window_.game_window() && event->type() == QEvent::Hide) {
-        // The end of a game hides the fields; come back to them once that has run its course.
-        QTimer::singleShot(0, this, [this] {
-            if (window_.game_window().game().state().game_ended) game_over();
-        });
-        return false;
-    }
     // Closing the fields would leave no window at all: it ends the demo like a key.
-    const bool fields_closed = watched == &window_.game_window() && event->type() == QEvent::Close;
+    const bool fields_closed =
+        watched == &session_.game_window() && event->type() == QEvent::Close;
     if (stops_demo(*event) || fields_closed) {
         stop();
         return true;  // the key or click that stopped the demo does nothing else

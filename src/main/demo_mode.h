@@ -10,18 +10,22 @@
 #include <QTimer>
 
 #include "game/qt_clock.h"
+#include "play/game_events.h"
 #include "play/player_autopilot.h"
+
+class QWidget;
 
 namespace kubrano::frontend {
 
-class MainWindow;
+class Session;
 
-class DemoMode final : public QObject {
+class DemoMode final : public QObject, private play::GameListener {
   public:
     // How long a finished game stays on the screen before the next one starts.
     static constexpr int pause_between_games_ms = 3000;
 
-    explicit DemoMode(MainWindow& window);
+    // `home` is the window that comes up when the demo stops.
+    DemoMode(Session& session, QWidget& home);
     ~DemoMode() override;
 
     // Starts the first game; the main window stays hidden until the demo stops.
@@ -35,10 +39,12 @@ class DemoMode final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void on_game_event(const play::GameEvent& event) override;
     void start_game();
     void game_over();
 
-    MainWindow& window_;
+    Session& session_;
+    QWidget& home_;
     game::QtClock autopilot_clock_;
     play::PlayerAutopilot autopilot_;
     QTimer next_game_;

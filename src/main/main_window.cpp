@@ -21,7 +21,6 @@
 #include <QUrl>
 
 #include "game/game_window.h"
-#include "game/gamepad_control.h"
 #include "main/display_scale.h"
 #include "main/fonts.h"
 #include "main/key_config_group.h"
@@ -91,52 +90,42 @@ QString notice_text() {
 
 MainWindowHooks default_main_window_hooks() {
     MainWindowHooks hooks;
-    hooks.start_dir = working_directory();
-    hooks.today = today_short_date;
     hooks.choose_file = [](QWidget* parent, const QString& filter) {
         return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     };
     return hooks;
 }
 
-MainWindow::MainWindow(MainWindowHooks hooks)
+MainWindowDialogs::MainWindowDialogs() : key_dialog_(std::make_unique<KeyDialog>()) {}
+MainWindowDialogs::~MainWindowDialogs() = default;
+
+MainWindow::MainWindow(Session& session, MainWindowHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      hooks_(std::move(hooks)),
-      music_(sound_),
-      store_(hooks_.start_dir,
-             SettingsHooks{hooks_.today, [this](const QString& file) { read_theme(file); },
-                           [this](const QString& text) { show_message(text); }}) {
+      session_(session),
+      hooks_(std::move(hooks)) {
     setObjectName("TForm1");
     setFixedSize(main_window_width, main_window_height);
     // A click on the window's free area takes the keyboard focus back from a button or a box,
     // so that Escape closes the window again.
     setFocusPolicy(Qt::ClickFocus);
     setFont(sans_font_pt(8));
-    key_dialog_ = std::make_unique<KeyDialog>();
     build_controls();
-    music_.set_completion_handler([this] { MPlayer1Notify(); });
     FormCreate();
-    // The game window is made once the settings and the theme have named its players and its
-    // picture.
-    game_window_ = std::make_unique<game::GameWindow>(*this, random_, time_of_day_);
-    game_window_->set_message_sink(
-        [this](const std::string& text) { show_message(QString::fromStdString(text)); });
-    game_window_->set_tile_sheet_file(tile_sheet_file_.toStdString());
-    game_window_->DXDraw1RestoreSurface();
-    game_window_->redraw_after_theme_change();
-    game_window_->installEventFilter(this);
-    gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_);
-    apply_gamepad_settings();
+    session_.set_message_window(this);
+    session_.game().add_listener(*this);
+    session_.game_window().installEventFilter(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
 }
 
 MainWindow::~MainWindow() {
-    // The game window hides while it is destroyed: that is no hand-over to this window.
-    if (game_window_) game_window_->removeEventFilter(this);
+    // The session and its game window live on after this window: they stop telling it.
+    session_.game_window().removeEventFilter(this);
+    session_.game().remove_listener(*this);
+    session_.set_message_window(nullptr);
 }
 
 void MainWindow::build_controls() {
@@ -166,11 +155,11 @@ void MainWindow::build_controls() {
     connect(btnStartg_, &QPushButton::clicked, this, [this] { btnStartgClick(); });
     connect(btnpause_, &QPushButton::clicked, this, [this] { btnpauseClick(); });
 
-    grupkeys_ = new KeyConfigGroup(bindings_, *key_dialog_, this);
+    grupkeys_ = new KeyConfigGroup(session_.bindings(), *key_dialog_, this);
     grupkeys_->setObjectName("grupkeys");
     grupkeys_->resize(314, 224);
     build_settings_group();
-    Grpwinl_ = new WinlistGroup(winlist_, random_, time_of_day_, this);
+    Grpwinl_ = new WinlistGroup(session_.winlist(), session_.random(), session_.time_of_day(), this);
     Grpwinl_->setObjectName("Grpwinl");
     Grpwinl_->resize(413, 340);
     build_about_view();
@@ -274,80 +263,58 @@ void MainWindow::FormCreate() {
     setGrup_->move(149, 229);
     redparty_->setGeometry(13, 11, 489, 415);
     main_view_ = MainView::about;
+    show_settings();
+    if (session_.start_allowed()) btnStartg_->setEnabled(true);
+    Editname_->addItems(session_.nickname_choices());
+    Editname_->setEditText(session_.settings().nickname);
+    Grpwinl_->refresh();
+    follow_settings_edits();
+}
 
-    SettingsControls values;
-    const RestoredSettings restored = store_.restore(values, winlist_, bindings_);
+// The settings view shows the session's settings ...
+void MainWindow::show_settings() {
+    const Settings& values = session_.settings();
     Edittheme_->setText(values.theme);
     Editname_->setEditText(values.nickname);
     chksnd_->setChecked(values.sound_effects);
     chkqfall_->setChecked(values.quick_fall);
     grupkeys_->set_key_texts(values.key_texts);
-    if (restored.enable_start) btnStartg_->setEnabled(true);
-    Editname_->addItems(restored.nickname_choices);
-    Editname_->setEditText(values.nickname);
-    gamepad_settings_ = restored.gamepad;
-    Grpwinl_->refresh();
+    Editmid_->setText(values.midi_file);
 }
 
-void MainWindow::apply_gamepad_settings() {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& [button, action] : gamepad_settings_)
-        pairs.emplace_back(button.toStdString(), action.toStdString());
-    game::GamepadMapping mapping;
-    const std::vector<std::string> problems = mapping.apply(pairs);
-    gamepads_->keys().set_mapping(mapping);
-    if (problems.empty()) return;
-    QStringList lines{
-        QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were "
-                       "left out:")};
-    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
-    show_message(lines.join(QLatin1Char('\n')));
-}
-
-SettingsControls MainWindow::controls() const {
-    SettingsControls values;
-    values.theme = Edittheme_->text();
-    values.nickname = Editname_->currentText();
-    values.sound_effects = chksnd_->isChecked();
-    values.quick_fall = chkqfall_->isChecked();
-    values.key_texts = grupkeys_->key_texts();
-    return values;
-}
-
-void MainWindow::read_theme(const QString& file) {
-    const Theme theme = read_theme_file(file, hooks_.start_dir);
-    Editmid_->setText(theme.midi_field);
-    tile_sheet_file_ = theme.tile_sheet_file;
-    QStringList problems = theme.problems;
-    for (const ThemeSound& sound : theme.sounds) {
-        if (!sound_.append(sound.name.toStdString(), sound.file.toStdString()))
-            problems << QString::fromStdString(sound_.append_error());
-    }
-    if (!problems.isEmpty()) show_message(problems.join(QLatin1Char('\n')));
+// ... and every edit there changes them at once, so that the game and the save see what the
+// player sees.
+void MainWindow::follow_settings_edits() {
+    Settings& values = session_.settings();
+    connect(Editname_, &QComboBox::editTextChanged, this,
+            [&values](const QString& text) { values.nickname = text; });
+    connect(chksnd_, &QCheckBox::toggled, this, [&values](bool on) { values.sound_effects = on; });
+    connect(chkqfall_, &QCheckBox::toggled, this, [&values](bool on) { values.quick_fall = on; });
+    connect(Editmid_, &QLineEdit::textChanged, this,
+            [&values](const QString& text) { values.midi_file = text; });
+    connect(grupkeys_, &KeyConfigGroup::binding_changed, this,
+            [this, &values] { values.key_texts = grupkeys_->key_texts(); });
 }
 
 void MainWindow::loadtheme() {
     const QString file = hooks_.choose_file(this, theme_filter);
     if (file.isEmpty()) return;
-    read_theme(file);
+    session_.load_theme(file);
     Edittheme_->setText(file);
-    game_window_->set_tile_sheet_file(tile_sheet_file_.toStdString());
-    game_window_->DXDraw1RestoreSurface();
-    game_window_->redraw_after_theme_change();
+    Editmid_->setText(session_.settings().midi_file);
 }
 
 void MainWindow::Button4Click() {
     const QString file = hooks_.choose_file(this, midi_filter);
     if (file.isEmpty()) return;
-    if (!music_.open(file.toStdString())) show_message(QString::fromStdString(music_.open_error()));
-    music_.notify_next();
+    session_.choose_music(file);
     Editmid_->setText(file);
 }
 
 // ---- starting, pausing and stopping ----
 
 void MainWindow::btnStartgClick() {
-    if (game_window_->game().game_on()) {
+    if (session_.game_on()) {
         stop_game();
     } else {
         start_game();
@@ -361,46 +328,7 @@ void MainWindow::start_game() {
     btnStartg_->setText("Stop game");
     btnpause_->setEnabled(true);
     gameline_insert("* The game has started *", start_end_colour);
-    launch_game();
-}
-
-void MainWindow::launch_game() {
-    game_window_->game().request_new_game();
-    play_sound("game_start");
-    if (music_chosen()) open_music_for_start();
-    bring_up_game_window();
-}
-
-void MainWindow::end_demo() {
-    demo_running_ = false;
-    game::GameWindow& fields = *game_window_;
-    if (fields.game().game_on()) fields.game().stop();
-    fields.game().state().game_ended = 0;
-    fields.game().state().new_game_requested = 0;
-    fields.hide();
-    show();
-    raise();
-    activateWindow();
-}
-
-void MainWindow::bring_up_game_window() {
-    game_window_->show();
-    game_window_->raise();
-    game_window_->activateWindow();
-    // Its activation starts a requested game. A window that is already active, or a desktop
-    // without a window manager, may never report one, and the start must not wait for it.
-    game_window_->game().FormActivate();
-}
-
-void MainWindow::open_music_for_start() {
-    const QString file = midi_path(Editmid_->text(), hooks_.start_dir);
-    if (QString::fromStdString(music_.file_name()) != file) {
-        // The game goes on without music; the player learns why.
-        if (!music_.open(file.toStdString())) {
-            show_message(QString::fromStdString(music_.open_error()));
-        }
-    }
-    music_.notify_next();
+    session_.launch_game();
 }
 
 void MainWindow::stop_game() {
@@ -409,18 +337,21 @@ void MainWindow::stop_game() {
     gameline_break();
     btnStartg_->setText("Start game");
     btnpause_->setEnabled(false);
-    game_window_->game().stop();
+    session_.stop_game();
     btnpause_->setText("Pause game");
 }
 
 void MainWindow::btnpauseClick() {
-    const bool paused = game_window_->game().toggle_pause();
-    // Back to the game: the fields come to the front to take the keys.
-    if (!paused) bring_up_game_window();
+    session_.toggle_pause();
 }
 
 void MainWindow::btnShowfClick() {
-    bring_up_game_window();
+    session_.bring_up_game_window();
+}
+
+void MainWindow::on_game_event(const play::GameEvent& event) {
+    if (const auto* pause = std::get_if<play::PauseChanged>(&event))
+        btnpause_->setText(pause->paused ? "Unpause game" : "Pause game");
 }
 
 // ---- the result of a finished game ----
@@ -430,17 +361,15 @@ void MainWindow::FormActivate() {
 }
 
 void MainWindow::record_pending_result() {
-    rules::GameState& state = game_window_->game().state();
-    if (!state.game_ended || demo_running_) return;
-    state.game_ended = 0;
+    const std::optional<GameResult> result = session_.record_pending_result();
+    if (!result) return;
     btnpause_->setEnabled(false);
     btnStartg_->setText("Start game");
     if (main_view_ == MainView::gameline) redparty_->setFocus();
-    const GameResult result = record_result(winlist_, state);
     gameline_break();
     gameline_insert(q(game_ended_line), start_end_colour);
     gameline_break();
-    for (const std::string& line : result.lines) {
+    for (const std::string& line : result->lines) {
         gameline_insert(QString::fromStdString(line), result_colour);
         gameline_break();
     }
@@ -501,53 +430,10 @@ void MainWindow::switch_view(MainView view) {
 // ---- the nickname ----
 
 void MainWindow::EditnameExit() {
-    const NicknameExit exit = editname_exit(winlist_, Editname_->currentText().toStdString());
+    const NicknameExit exit = session_.leave_nickname(Editname_->currentText());
     Editname_->setEditText(QString::fromStdString(exit.text));
     if (exit.enable_start) btnStartg_->setEnabled(true);
     Grpwinl_->refresh();
-}
-
-// ---- the music ----
-
-void MainWindow::MPlayer1Notify() {
-    // The tune repeats for as long as the game runs; paused or over, it stays silent.
-    if (!game_window_->game().state().game_running) return;
-    music_.rewind();
-    music_.play();
-    music_.notify_next();
-}
-
-// ---- play::GameHost ----
-
-bool MainWindow::no_block_delay() const {
-    return chkqfall_->isChecked();
-}
-
-std::string MainWindow::entry_name(rules::Side side) const {
-    return winlist_
-        .at(side == rules::Side::player ? winlist_.player_entry : winlist_.computer_entry)
-        .name;
-}
-
-void MainWindow::play_sound(std::string_view name) {
-    if (chksnd_->isChecked()) sound_.play(std::string(name));
-}
-
-bool MainWindow::music_chosen() const {
-    return !Editmid_->text().isEmpty();
-}
-
-void MainWindow::rewind_and_play_music() {
-    music_.rewind();
-    music_.play();
-}
-
-void MainWindow::stop_music() {
-    music_.stop();
-}
-
-void MainWindow::pause_changed(bool paused) {
-    btnpause_->setText(paused ? "Unpause game" : "Pause game");
 }
 
 // ---- events ----
@@ -574,14 +460,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A demo leaves the file as it found it.
-    if (!demo_running_ && !store_.save(controls(), Editmid_->text(), winlist_)) {
+    if (!session_.save()) {
         // The player has been told; the window stays so that closing can be tried again.
         event->ignore();
         return;
     }
     event->accept();
-    game_window_->hide();
+    session_.game_window().hide();
     key_dialog_->hide();
     QApplication::quit();
 }
@@ -605,7 +490,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                event->type() == QEvent::FocusOut) {
         // Moving between the box and its own line edit is not leaving it.
         if (!Editname_->isAncestorOf(QApplication::focusWidget())) EditnameExit();
-    } else if (watched == game_window_.get() && event->type() == QEvent::Hide) {
+    } else if (watched == &session_.game_window() && event->type() == QEvent::Hide) {
         // The game window went away: this window comes back to the front, as a window manager
         // would bring it, and its activation records a finished game.
         if (isVisible()) {
@@ -623,14 +508,6 @@ void MainWindow::labemailClick() {
     url.setPath(q(contact_address));
     url.setQuery(QStringLiteral("subject=Kubrano"));
     QDesktopServices::openUrl(url);
-}
-
-void MainWindow::show_message(const QString& text) {
-    if (hooks_.show_message) {
-        hooks_.show_message(text);
-        return;
-    }
-    QMessageBox::critical(isVisible() ? this : nullptr, main_window_caption, text);
 }
 
 }  // namespace kubrano::frontend

@@ -60,26 +60,26 @@ void SettingsStore::message(const QString& text) const {
     if (hooks_.show_message) hooks_.show_message(text);
 }
 
-void SettingsStore::restore_defaults(SettingsControls& controls, Winlist& winlist,
+void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
                                      play::KeyBindings& bindings) {
     start_date_ = hooks_.today();
     // Slot 7 keeps its 0 here: it takes the move-right key only from a file.
     for (const KeyField& field : key_fields) {
-        controls.key_texts[field.slot] = q(field.default_name);
-        bind(bindings, field.slot, controls.key_texts[field.slot]);
+        settings.key_texts[field.slot] = q(field.default_name);
+        bind(bindings, field.slot, settings.key_texts[field.slot]);
     }
-    controls.sound_effects = true;
-    controls.quick_fall = false;
+    settings.sound_effects = true;
+    settings.quick_fall = false;
     winlist.player_entry = 1;
-    winlist.at(1).name = controls.nickname.toStdString();
+    winlist.at(1).name = settings.nickname.toStdString();
     winlist.computer_entry = 2;
     winlist.at(2).name = computer_name;
     for (scores_rec& entry : winlist.entries) entry.points = entry.totalg = entry.todayg = 0;
-    controls.theme = default_theme();
-    if (hooks_.read_theme) hooks_.read_theme(controls.theme);
+    settings.theme = default_theme();
+    if (hooks_.read_theme) hooks_.read_theme(settings.theme);
 }
 
-RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& winlist,
+RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
     platform::IniFile file(path());
     QString why;
@@ -89,24 +89,24 @@ RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& win
     known_fingerprint_ = file.fingerprint();
     if (!loaded) {
         if (!why.isEmpty()) message(QStringLiteral("Unable to read %1: %2").arg(path(), why));
-        restore_defaults(controls, winlist, bindings);
+        restore_defaults(settings, winlist, bindings);
     } else {
         start_date_ = file.value(u"Main", u"Date");
-        controls.theme = file.value(u"Main", u"theme");
+        settings.theme = file.value(u"Main", u"theme");
         for (const KeyField& field : fields_in_file_order()) {
-            QString& text = controls.key_texts[field.slot];
+            QString& text = settings.key_texts[field.slot];
             text = file.value(u"Keys", q(field.file_key));
             bind(bindings, field.slot, text);
             if (field.slot == play::KeySlot::move_right)
                 bind(bindings, play::KeySlot::no_action, text);
         }
-        controls.sound_effects = file.value(u"Sound", u"onoff") == on;
+        settings.sound_effects = file.value(u"Sound", u"onoff") == on;
         // Tidied as if typed: a hand-written ";" would split the winlist at the next start, and
         // a name longer than the box holds would leave its entry behind.
-        controls.nickname = q(tidy_nickname(file.value(u"Main", u"Nickname").toStdString()));
+        settings.nickname = q(tidy_nickname(file.value(u"Main", u"Nickname").toStdString()));
 
         const std::string names = file.value(u"Main", u"Winlist").toStdString();
-        const std::string nickname = controls.nickname.toStdString();
+        const std::string nickname = settings.nickname.toStdString();
         if (!names.empty()) {
             split_names(names, winlist);
             winlist.player_entry = nickname.empty() ? 1 : find_entry(winlist, nickname);
@@ -132,18 +132,18 @@ RestoredSettings SettingsStore::restore(SettingsControls& controls, Winlist& win
         split_numbers(todayg.toStdString(), winlist, &scores_rec::todayg, report);
         start_date_ = today;
 
-        controls.quick_fall = file.value(u"Misc", u"qfall") == on;
+        settings.quick_fall = file.value(u"Misc", u"qfall") == on;
         restored.gamepad = file.pairs(u"Gamepad");
         const QString theme = file.value(u"Main", u"theme");
         if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
     }
 
-    restored.enable_start = !controls.nickname.isEmpty();
+    restored.enable_start = !settings.nickname.isEmpty();
     for (const std::string& name : nickname_choices(winlist)) restored.nickname_choices << q(name);
     return restored;
 }
 
-bool SettingsStore::save(const SettingsControls& controls, const QString& midi_file,
+bool SettingsStore::save(const Settings& settings,
                          const Winlist& winlist) {
     platform::IniFile file(path());
     QString why;
@@ -158,8 +158,8 @@ bool SettingsStore::save(const SettingsControls& controls, const QString& midi_f
     if (replaced && !keep_replaced_file()) return false;
     const QString today = hooks_.today();
     file.set_value(u"Main", u"Date", today);
-    file.set_value(u"Main", u"theme", controls.theme);
-    file.set_value(u"Main", u"Nickname", controls.nickname);
+    file.set_value(u"Main", u"theme", settings.theme);
+    file.set_value(u"Main", u"Nickname", settings.nickname);
     file.set_value(u"Main", u"Winlist", q(join_names(winlist)));
     file.set_value(u"Main", u"Points", q(join_numbers(winlist, &scores_rec::points)));
     file.set_value(u"Main", u"Totalg", q(join_numbers(winlist, &scores_rec::totalg)));
@@ -167,11 +167,11 @@ bool SettingsStore::save(const SettingsControls& controls, const QString& midi_f
     file.set_value(
         u"Main", u"Todayg",
         start_date_ == today ? q(join_numbers(winlist, &scores_rec::todayg)) : QString());
-    file.set_value(u"Sound", u"Midifile", midi_file);
-    file.set_value(u"Sound", u"onoff", on_off(controls.sound_effects));
+    file.set_value(u"Sound", u"Midifile", settings.midi_file);
+    file.set_value(u"Sound", u"onoff", on_off(settings.sound_effects));
     for (const KeyField& field : fields_in_file_order())
-        file.set_value(u"Keys", q(field.file_key), controls.key_texts[field.slot]);
-    file.set_value(u"Misc", u"qfall", on_off(controls.quick_fall));
+        file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
+    file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
     if (!file.save(&why)) {
         message(QStringLiteral("Unable to write to %1").arg(path()));
         return false;

@@ -2,8 +2,8 @@
 #pragma once
 // Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
 // program started in: the theme, the nickname, the winlist, the two switches, the keys and the
-// date the today counters belong to. Read once while the main window is created, written once
-// when it closes.
+// date the today counters belong to. Read once while the session is made, written once when the
+// program closes.
 
 #include <QByteArray>
 #include <QString>
@@ -20,14 +20,17 @@ namespace kubrano::frontend {
 
 using KeyTexts = PerKeySlot<QString>;
 
-// The main window's controls that the file fills and is written from. The main window copies
-// them to its widgets after `restore` and from its widgets before `save`.
-struct SettingsControls {
+// The player's settings as the settings view edits them and the file keeps them. A new setting
+// is a new field here, with the value that plays as the game did before it existed.
+struct Settings {
     QString theme;               // the theme field
     QString nickname;            // the nickname box
     bool sound_effects = false;  // "Sound effects activated"
     bool quick_fall = false;     // "Swiftfall (no block delay)"
     KeyTexts key_texts;          // the seven key fields by slot
+    // The MIDI field: set by the theme and by the player's choice, written at close but never
+    // read back from the file (the theme names the music at every start).
+    QString midi_file;
 };
 
 struct SettingsHooks {
@@ -58,20 +61,18 @@ class SettingsStore {
     // The day the today counters belong to; today's date once `restore` has run.
     const QString& start_date() const { return start_date_; }
 
-    // Fills the controls, the winlist and the key bindings from the file, or with the first
+    // Fills the settings, the winlist and the key bindings from the file, or with the first
     // start's values when there is no file, and reads the theme.
-    RestoredSettings restore(SettingsControls& controls, Winlist& winlist,
-                             play::KeyBindings& bindings);
+    RestoredSettings restore(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
 
     // Writes the file whole. False when the system refuses: the player has been told, the old
     // file is untouched, and closing may be tried again. A file that someone else wrote while
     // the program ran gets this run's values, keeps its other lines, and is first copied
     // whole to `backup_path()`; the player is told.
-    bool save(const SettingsControls& controls, const QString& midi_file, const Winlist& winlist);
+    bool save(const Settings& settings, const Winlist& winlist);
 
   private:
-    void restore_defaults(SettingsControls& controls, Winlist& winlist,
-                          play::KeyBindings& bindings);
+    void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
     bool keep_replaced_file() const;
 

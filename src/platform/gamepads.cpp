@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cctype>
 
 namespace kubrano::platform {
 namespace {
@@ -18,27 +17,7 @@ static_assert(pad_button_count == SDL_CONTROLLER_BUTTON_MAX);
 constexpr int stick_press = 16'384;
 constexpr int stick_release = 8'192;
 
-bool same_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
-
 }  // namespace
-
-std::string pad_button_name(PadButton button) {
-    const char* name =
-        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
-    return name ? name : std::string();
-}
-
-std::optional<PadButton> pad_button_from_name(std::string_view name) {
-    for (int b = 0; b < pad_button_count; ++b) {
-        const auto button = static_cast<PadButton>(b);
-        if (same_name(name, pad_button_name(button))) return button;
-    }
-    return std::nullopt;
-}
 
 struct Gamepads::Pad {
     SDL_GameController* controller = nullptr;

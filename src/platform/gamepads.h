@@ -11,43 +11,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/pad_buttons.h"
+
 namespace kubrano::platform {
-
-// In SDL's order, so that a button is its SDL number.
-enum class PadButton : std::uint8_t {
-    a,
-    b,
-    x,
-    y,
-    back,
-    guide,
-    start,
-    leftstick,
-    rightstick,
-    leftshoulder,
-    rightshoulder,
-    dpup,
-    dpdown,
-    dpleft,
-    dpright,
-    misc1,
-    paddle1,
-    paddle2,
-    paddle3,
-    paddle4,
-    touchpad,
-};
-inline constexpr int pad_button_count = 21;
-
-// SDL's name of the button ("a", "start", "dpleft", ...).
-std::string pad_button_name(PadButton button);
-// The button of that SDL name, ignoring case.
-std::optional<PadButton> pad_button_from_name(std::string_view name);
 
 struct PadEvent {
     std::int32_t pad = 0;  // SDL's instance id: unique for as long as the program runs

@@ -4,9 +4,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cmath>
-
 #include "platform/midi_length.h"
+#include "platform/music_loop.h"
 #include "platform/sound_device.h"
 #include "platform/sound_files.h"
 
@@ -18,7 +17,8 @@ std::atomic<MusicPlayer*> hooked_player{nullptr};
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(SoundDevice& device) : ui_(std::make_unique<QObject>()) {
+MusicPlayer::MusicPlayer(SoundDevice& device, MusicCacheSettings cache)
+    : ui_(std::make_unique<QObject>()) {
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
@@ -29,6 +29,7 @@ MusicPlayer::MusicPlayer(SoundDevice& device) : ui_(std::make_unique<QObject>())
     Mix_HookMusicFinished(&MusicPlayer::music_finished_on_audio_thread);
     Mix_RegisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames, nullptr, this);
     hooked_ = true;
+    cache_ = std::make_unique<MusicCache>(std::move(cache), frames_per_second_);
 }
 
 MusicPlayer::~MusicPlayer() {
@@ -46,7 +47,12 @@ void MusicPlayer::count_mixed_frames(int, void*, int bytes, void* data) {
     if (!player->counting_.load()) return;
     const std::int64_t frames = bytes / player->bytes_per_frame_;
     if (player->frames_left_.fetch_sub(frames) <= frames) {
-        player->counting_ = false;
+        // A rendered file has wrapped into its next pass already, so the count goes on with it.
+        if (player->streaming_.load()) {
+            player->frames_left_ += player->length_frames_;
+        } else {
+            player->counting_ = false;
+        }
         player->post_end(player->pass_.load());
     }
 }
@@ -74,7 +80,9 @@ void MusicPlayer::FreeMusic::operator()(_Mix_Music* music) const {
 void MusicPlayer::close() {
     halt_music();
     music_.reset();
+    streaming_ = false;
     bytes_.clear();
+    tune_key_.clear();
     file_name_.clear();
     length_ms_ = 0.0;
     length_frames_ = 0;
@@ -99,6 +107,11 @@ bool MusicPlayer::open(const std::string& file) {
     if (!length.ok) return refuse("it is not a standard MIDI file (" + length.error + ").");
     if (length.milliseconds < 1.0) return refuse("it holds no music.");
     if (!hooked_) return refuse("the sound output is closed.");
+    tune_key_ = cache_->prepare(*bytes);
+    if (open_rendered()) {
+        held(file, length.milliseconds);
+        return true;
+    }
     if (!Mix_HasMusicDecoder("MIDI")) return refuse("no MIDI synthesiser is available.");
 
     bytes_ = std::move(*bytes);
@@ -106,20 +119,26 @@ bool MusicPlayer::open(const std::string& file) {
     if (source != nullptr) music_.reset(Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE));
     if (music_ == nullptr) {
         bytes_.clear();
+        tune_key_.clear();
         return refuse(std::string("the synthesiser refuses it (") + SDL_GetError() + ").");
     }
+    held(file, length.milliseconds);
+    return true;
+}
+
+void MusicPlayer::held(const std::string& file, double milliseconds) {
     file_name_ = file;
-    length_ms_ = length.milliseconds;
-    length_frames_ = std::llround(length.milliseconds * frames_per_second_ / 1000.0);
+    length_ms_ = milliseconds;
+    length_frames_ = pass_frames(milliseconds, frames_per_second_);
     frames_left_ = 0;
     state_ = State::stopped;
-    return true;
 }
 
 void MusicPlayer::halt_music() {
     // Halting runs the finished hook at once; leaving the playing state first marks that end
     // as ours, not the tune's.
     if (state_ == State::playing) state_ = State::stopped;
+    carrying_on_ = false;
     counting_ = false;
     if (Mix_PlayingMusic()) Mix_HaltMusic();
     frames_left_ = 0;
@@ -127,6 +146,8 @@ void MusicPlayer::halt_music() {
 
 bool MusicPlayer::start_from_beginning() {
     halt_music();
+    // A game that starts after the rendering has finished plays the rendered file.
+    if (!streaming_) open_rendered();
     ++pass_;
     if (Mix_PlayMusic(music_.get(), 0) != 0) return false;
     state_ = State::playing;
@@ -148,6 +169,12 @@ bool MusicPlayer::play() {
         case State::stopped:
             break;
     }
+    if (carrying_on_) {
+        // The next pass has been sounding since the end: keeping it is the seamless restart.
+        carrying_on_ = false;
+        state_ = State::playing;
+        return true;
+    }
     if (frames_left_.load() <= 0 || !Mix_PausedMusic()) return start_from_beginning();
     ++pass_;
     Mix_ResumeMusic();
@@ -164,6 +191,7 @@ void MusicPlayer::stop() {
 }
 
 void MusicPlayer::rewind() {
+    if (carrying_on_) return;  // at the beginning of the next pass already
     if (state_ == State::playing) {
         start_from_beginning();
     } else if (state_ == State::stopped) {
@@ -172,6 +200,10 @@ void MusicPlayer::rewind() {
 }
 
 void MusicPlayer::finish_pass() {
+    if (streaming_) {
+        wrap_pass();
+        return;
+    }
     halt_music();
     if (!notify_armed_) return;
     notify_armed_ = false;

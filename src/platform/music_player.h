@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Plays one standard MIDI file at a time through SDL_mixer's FluidSynth synthesiser, with the
-// operations of a media player: open, play, stop, rewind, and a notification when a play reaches
-// the end of the tune.
+// Plays one standard MIDI file at a time, with the operations of a media player: open, play,
+// stop, rewind, and a notification when a play reaches the end of the tune.
+//
+// A tune plays from the file that the music cache rendered of it when that is ready (see
+// music_cache.h), streamed without a synthesiser, and otherwise through SDL_mixer's FluidSynth
+// synthesiser. The cache starts rendering as soon as a tune is prepared or opened; a game that
+// starts once it is done plays the rendered file from then on.
 //
 // Completion is delivered as a call of the completion handler, always on the thread that made the
 // player (the UI thread), never on the audio thread: the handler may start the tune again at
@@ -12,10 +16,14 @@
 //
 // The synthesiser reports an end only seconds after the last note has faded. The player instead
 // reads the tune's length from its tempo map, counts the sound frames actually mixed while the
-// tune plays, and ends each pass when the frame of its last event has gone out; a game that plays
-// the tune again on completion loops it without a gap. Counting mixed frames rather than wall
-// time keeps the end on the beat even when the audio output falls behind. The player never
-// repeats by itself: whether to play again is its user's choice.
+// tune plays, and ends each pass when the frame of its last event has gone out. Counting mixed
+// frames rather than wall time keeps the end on the beat even when the audio output falls
+// behind. The player never repeats by itself: whether to play again is its user's choice.
+//
+// A rendered file loops in the mixer itself, sample-exactly and with the previous pass's tail
+// sounding on, so a pass that ends goes straight on into the next one while the completion
+// handler runs. A handler that plays again (rewind and play, as a game does) keeps that pass,
+// with no seam at all; otherwise it fades out within a few milliseconds.
 //
 // Needs a running Qt event loop for the hand-over from the audio thread, and an open SoundDevice
 // for its whole life. Only one player exists at a time: SDL has one music stream.
@@ -28,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/music_cache.h"
+
 struct _Mix_Music;
 
 namespace kubrano::platform {
@@ -36,7 +46,8 @@ class SoundDevice;
 
 class MusicPlayer {
   public:
-    explicit MusicPlayer(SoundDevice& device);
+    explicit MusicPlayer(SoundDevice& device,
+                         MusicCacheSettings cache = default_music_cache_settings());
     ~MusicPlayer();
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -50,6 +61,11 @@ class MusicPlayer {
     const std::string& file_name() const { return file_name_; }
     // The tune's length in milliseconds, 0 while nothing is held.
     double length_ms() const { return length_ms_; }
+    // Starts rendering the file ahead of need, without waiting; a file that cannot be read or
+    // is no MIDI file is left for open() to report.
+    void prepare(const std::string& file);
+    // True while the tune held plays from its rendered file rather than the synthesiser.
+    bool streaming() const { return streaming_; }
 
     void notify_next() { notify_armed_ = true; }
     void set_completion_handler(std::function<void()> handler) {
@@ -69,6 +85,11 @@ class MusicPlayer {
     enum class State { empty, stopped, playing };
 
     void close();
+    // The tune now held, stopped at its beginning.
+    void held(const std::string& file, double milliseconds);
+    // Both in music_stream.cpp: the rendered file in place of the synthesiser.
+    bool open_rendered();
+    void wrap_pass();
     bool start_from_beginning();
     void start_counting(std::int64_t frames);
     void finish_pass();
@@ -90,6 +111,8 @@ class MusicPlayer {
     };
     std::vector<std::uint8_t> bytes_;  // the synthesiser reads the tune from here while it plays
     std::unique_ptr<_Mix_Music, FreeMusic> music_;
+    std::unique_ptr<MusicCache> cache_;
+    std::string tune_key_;  // the tune's name in the cache; empty when it cannot be rendered
     std::string file_name_;
     std::string open_error_;
     double length_ms_ = 0.0;
@@ -97,10 +120,13 @@ class MusicPlayer {
     State state_ = State::empty;
     std::int64_t length_frames_ = 0;
     bool notify_armed_ = false;
+    // A rendered pass has ended and the next one sounds already, until the handler keeps it.
+    bool carrying_on_ = false;
     std::function<void()> on_completed_;
 
     // Shared with the audio thread.
     std::atomic<bool> counting_{false};
+    std::atomic<bool> streaming_{false};        // the rendered file is held: it wraps by itself
     std::atomic<std::int64_t> frames_left_{0};  // also where a stopped tune goes on from
     // Counts passes, so that an end reported for an earlier pass is recognised as stale.
     std::atomic<unsigned> pass_{0};

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/music_cache.h"
 #include "platform/sound_files.h"
 
 namespace kubrano::platform {
@@ -17,7 +18,6 @@ namespace {
 constexpr int sample_rate = 44'100;
 // About 23 ms at 44.1 kHz: short enough that an effect follows its key press at once.
 constexpr int buffer_frames = 1024;
-constexpr const char* installed_soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 bool same_name(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {

@@ -2,6 +2,7 @@
 #include "play/game.h"
 
 #include <string>
+#include <utility>
 
 #include "computer/computer_moves.h"
 #include "computer/opponent.h"
@@ -13,60 +14,6 @@ namespace kubrano::play {
 
 using rules::PlaceMode;
 using rules::Side;
-
-// ---- GameOutputRouter ----
-
-void GameOutputRouter::show_field(Side side, std::optional<rules::PiecePlace> falling) {
-    view_.redraw_field(side, falling);
-}
-void GameOutputRouter::paint_layer_cell(Side side, int col, int row, int tile) {
-    view_.paint_layer_cell(side, col, row, tile);
-}
-void GameOutputRouter::remove_layer_rows(Side side, int first, int n, int stack_top_before) {
-    view_.remove_layer_rows(side, first, n, stack_top_before);
-}
-void GameOutputRouter::raise_layer_rows(Side side, int k, int stack_top_before) {
-    view_.raise_layer_rows(side, k, stack_top_before);
-}
-void GameOutputRouter::set_lines_label(Side side, const std::string& text) {
-    view_.set_lines_label(side, text);
-}
-std::string GameOutputRouter::side_name(Side side) const {
-    return host_.entry_name(side);
-}
-void GameOutputRouter::set_log_attributes(bool bold, rules::Rgb colour) {
-    view_.set_log_attributes(bold, colour);
-}
-void GameOutputRouter::insert_log_text(const std::string& text) {
-    view_.insert_log_text(text);
-}
-void GameOutputRouter::end_log_line() {
-    view_.end_log_line();
-}
-void GameOutputRouter::play_sound(std::string_view name) {
-    host_.play_sound(name);
-}
-void GameOutputRouter::stop_music() {
-    if (host_.music_chosen()) host_.stop_music();
-}
-void GameOutputRouter::repaint_window_now() {
-    view_.repaint_now();
-}
-void GameOutputRouter::append_to_name_panel(Side side, const std::string& text) {
-    view_.append_to_name_panel(side, text);
-}
-void GameOutputRouter::stop_game_clock() {
-    clocks_.timer1.set_enabled(false);
-}
-void GameOutputRouter::stop_move_timer() {
-    clocks_.timer2.set_enabled(false);
-}
-void GameOutputRouter::hide_game_window() {
-    view_.hide_window();
-}
-void GameOutputRouter::show_message(const std::string& text) {
-    view_.show_message(text);
-}
 
 // ---- Game ----
 
@@ -87,8 +34,7 @@ Game::Game(GameView& view, GameHost& host, Clocks clocks, rules::RandomSource& r
       clocks_(clocks),
       random_(random),
       time_of_day_(time_of_day),
-      output_(view, host, clocks),
-      ctx_{output_, random} {}
+      ctx_{*this, random} {}
 
 void Game::FormCreate() {
     clocks_.timer1.set_interval(game_clock_start_ms);
@@ -107,12 +53,16 @@ void Game::FormCreate() {
 }
 
 void Game::FormActivate() {
-    if (state_.new_game_requested) start_game();
+    if (new_game_requested_) start_game();
+}
+
+std::optional<rules::Side> Game::take_ended_game() {
+    return std::exchange(ended_game_, std::nullopt);
 }
 
 void Game::start_game() {
     rules::GameState& s = state_;
-    s.new_game_requested = 0;
+    new_game_requested_ = false;
     view_.clear_attack_log();
     view_.set_name_panel(Side::computer, host_.entry_name(Side::computer));
     s.attack_count = 0;
@@ -161,6 +111,7 @@ void Game::start_game() {
     view_.player_piece_gone();
     view_.show_game_start_pictures();
     if (host_.music_chosen()) host_.rewind_and_play_music();
+    listeners_.tell(GameStarted{});
 }
 
 void Game::FormKeyDown(KeyCode key) {
@@ -208,7 +159,7 @@ void Game::FormKeyDown(KeyCode key) {
 
 void Game::FormKeyPress(char ch) {
     if (ch == escape_char) {
-        if (!state_.game_running) view_.hide_window();
+        if (!state_.game_running) view_.hide_game_window();
     } else if (ch == suspend_fall_char) {
         state_.fall_suspended = !state_.fall_suspended;
     }
@@ -272,7 +223,7 @@ void Game::speed_up() {
 bool Game::toggle_pause() {
     rules::GameState& s = state_;
     s.game_paused = !s.game_paused;
-    host_.pause_changed(s.game_paused);
+    listeners_.tell(PauseChanged{s.game_paused != 0});
     view_.set_pause_label_visible(s.game_paused);
     s.game_running = !s.game_paused;
     clocks_.timer1.set_enabled(!s.game_paused);
@@ -281,12 +232,14 @@ bool Game::toggle_pause() {
 }
 
 void Game::stop() {
+    const bool was_on = game_on();
     state_.game_running = 0;
-    output_.stop_music();
+    stop_music();
     clocks_.timer1.set_enabled(false);
     clocks_.timer2.set_enabled(false);
     state_.game_paused = 0;
     view_.set_pause_label_visible(false);
+    if (was_on) listeners_.tell(GameStopped{});
 }
 
 void Game::player_step() {
@@ -316,9 +269,10 @@ void Game::enter_piece(Side side) {
     view_.draw_preview(side, s.next_piece);
     s.col = rules::entry_col;
     s.row = rules::entry_row;
+    listeners_.tell(PieceEntered{side, s.piece});
     if (rules::collides(s, rules::entry_col, rules::entry_row, s.piece) && state_.game_running) {
         s.topped_out = 1;
-        rules::end_game(state_, output_);
+        rules::end_game(state_, *this);
     }
     // The blocked piece is in play all the same, and is shown under the cells it overlaps.
     s.piece_in_play = 1;
@@ -338,7 +292,7 @@ void Game::Timer1Timer() {
         plan_.plan_started = 1;
         const int fall_rows =
             computer::rows_fallen_before_move(clocks_.timer2.interval(), clocks_.timer1.interval());
-        computer::plan_piece(opponent_, state_, plan_, output_, random_, fall_rows);
+        computer::plan_piece(opponent_, state_, plan_, *this, random_, fall_rows);
     }
 }
 
@@ -351,6 +305,7 @@ void Game::raise_level() {
     view_.set_level_label(level_text(s.level));
     clocks_.timer1.set_interval(clocks_.timer1.interval() - s.interval_step);
     if (s.level * 3 < s.interval_step) s.interval_step -= s.level * 3;
+    listeners_.tell(LevelChanged{s.level});
 }
 
 void Game::enter_computer_piece() {
@@ -370,6 +325,41 @@ void Game::show(Side side) {
 
 void Game::lock(Side side) {
     rules::place_piece(state_, side, PlaceMode::lock, ctx_);
+}
+
+// ---- rules::GameOutput ----
+
+std::string Game::side_name(Side side) const {
+    return host_.entry_name(side);
+}
+
+void Game::play_sound(std::string_view name) {
+    host_.play_sound(name);
+}
+
+void Game::stop_music() {
+    if (host_.music_chosen()) host_.stop_music();
+}
+
+void Game::stop_game_clock() {
+    clocks_.timer1.set_enabled(false);
+}
+
+void Game::stop_move_timer() {
+    clocks_.timer2.set_enabled(false);
+}
+
+void Game::piece_locked(Side side, rules::PiecePlace place, int rows_cleared) {
+    listeners_.tell(PieceLocked{side, place, rows_cleared});
+}
+
+void Game::attack_sent(Side from, int rows) {
+    listeners_.tell(AttackSent{from, rows});
+}
+
+void Game::game_over(Side winner) {
+    ended_game_ = winner;
+    listeners_.tell(GameEnded{winner});
 }
 
 }  // namespace kubrano::play

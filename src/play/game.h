@@ -6,10 +6,14 @@
 // clock or touches a widget.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "computer/computer_plan.h"
 #include "computer/opponent.h"
 #include "play/clock.h"
+#include "play/game_events.h"
 #include "play/game_host.h"
 #include "play/game_view.h"
 #include "play/key_bindings.h"
@@ -23,38 +27,9 @@ inline constexpr char escape_char = 27;
 inline constexpr char suspend_fall_char = 'c';
 inline constexpr int top_level = 10;
 
-// The rules' effects, routed: pictures, labels and the log to the window; sounds, music and
-// names to the main window; the clocks stopped here.
-class GameOutputRouter final : public rules::GameOutput {
-  public:
-    GameOutputRouter(GameView& view, GameHost& host, Clocks clocks)
-        : view_(view), host_(host), clocks_(clocks) {}
-
-    void show_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
-    void paint_layer_cell(rules::Side side, int col, int row, int tile) override;
-    void remove_layer_rows(rules::Side side, int first, int n, int stack_top_before) override;
-    void raise_layer_rows(rules::Side side, int k, int stack_top_before) override;
-    void set_lines_label(rules::Side side, const std::string& text) override;
-    std::string side_name(rules::Side side) const override;
-    void set_log_attributes(bool bold, rules::Rgb colour) override;
-    void insert_log_text(const std::string& text) override;
-    void end_log_line() override;
-    void play_sound(std::string_view name) override;
-    void stop_music() override;
-    void repaint_window_now() override;
-    void append_to_name_panel(rules::Side side, const std::string& text) override;
-    void stop_game_clock() override;
-    void stop_move_timer() override;
-    void hide_game_window() override;
-    void show_message(const std::string& text) override;
-
-  private:
-    GameView& view_;
-    GameHost& host_;
-    Clocks clocks_;
-};
-
-class Game {
+// The rules' screen is the window itself; their other effects land here: names and sounds from
+// the host, the clocks stopped, and what happened told to the listeners.
+class Game final : private rules::GameOutput {
   public:
     Game(GameView& view, GameHost& host, Clocks clocks, rules::RandomSource& random,
          rules::TimeOfDaySource& time_of_day);
@@ -70,6 +45,11 @@ class Game {
     computer::Opponent& opponent() { return opponent_; }
     const computer::Opponent& opponent() const { return opponent_; }
     int game_clock_interval() const { return clocks_.timer1.interval(); }
+
+    // Every listener hears every event of every game until it is removed; a listener that dies
+    // before the game removes itself first.
+    void add_listener(GameListener& listener) { listeners_.add(listener); }
+    void remove_listener(GameListener& listener) { listeners_.remove(listener); }
 
     // Window creation: the clocks' first settings, the names on the panels and both
     // backgrounds.
@@ -94,8 +74,14 @@ class Game {
     // observer that looks only between events tell a new piece from the one it saw before.
     std::uint64_t player_entries() const { return player_entries_; }
 
-    // The main window's side of the flow.
-    void request_new_game() { state_.new_game_requested = 1; }
+    // The hand-over between the game and whoever starts games and records their results.
+    // The next activation starts a game (FormActivate).
+    void request_new_game() { new_game_requested_ = true; }
+    // A start asked for and not yet made is called off.
+    void cancel_new_game_request() { new_game_requested_ = false; }
+    // The winner of a game that ended and was not taken yet; each end is taken once.
+    std::optional<rules::Side> take_ended_game();
+
     bool game_on() const { return state_.game_running || state_.game_paused; }
     // The pause key and the main window's pause button; returns whether the game is now paused.
     bool toggle_pause();
@@ -115,16 +101,29 @@ class Game {
     void show(rules::Side side);
     void lock(rules::Side side);
 
+    // rules::GameOutput
+    rules::GameScreen& screen() override { return view_; }
+    std::string side_name(rules::Side side) const override;
+    void play_sound(std::string_view name) override;
+    void stop_music() override;
+    void stop_game_clock() override;
+    void stop_move_timer() override;
+    void piece_locked(rules::Side side, rules::PiecePlace place, int rows_cleared) override;
+    void attack_sent(rules::Side from, int rows) override;
+    void game_over(rules::Side winner) override;
+
     GameView& view_;
     GameHost& host_;
     Clocks clocks_;
     rules::RandomSource& random_;
     rules::TimeOfDaySource& time_of_day_;
-    GameOutputRouter output_;
     rules::RulesContext ctx_;
     rules::GameState state_;
     computer::computer_plan plan_;
     computer::Opponent opponent_;
+    GameListeners listeners_;
+    bool new_game_requested_ = false;
+    std::optional<rules::Side> ended_game_;
     std::uint64_t player_entries_ = 0;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the game window reads from the main window: the switches of the settings view, the names
-// of the two winlist entries, the player's keys, the sound list and the music player.
+// What the game reads from the session around it: the switches of the settings, the names of
+// the two winlist entries, the player's keys, the sound list and the music player.
 
 #include <string>
 #include <string_view>
@@ -30,9 +30,6 @@ class GameHost {
     virtual bool music_chosen() const = 0;
     virtual void rewind_and_play_music() = 0;
     virtual void stop_music() = 0;
-
-    // The game was paused or resumed, from the pause key or the main window's button.
-    virtual void pause_changed(bool paused) = 0;
 
     // The computer's strength, read once at each game start: a change plays from the next game.
     virtual computer::Strength strength() const { return computer::Strength::normal; }

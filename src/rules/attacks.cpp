@@ -47,7 +47,7 @@ void add_rows_with_holes(Side victim_side, side_rec& victim, int k, RulesContext
             }
             victim.cells.set(c, r, 1);
             const int tile = 1 + static_cast<int>(ctx.random.below(5));
-            ctx.output.paint_layer_cell(victim_side, c, r, tile);
+            ctx.output.screen().paint_layer_cell(victim_side, c, r, tile);
         }
     }
 }
@@ -77,28 +77,30 @@ void send_attack(GameState& state, Side attacker, int n, int carried, RulesConte
     log_attack(state, victim_side, k, ctx.output);
     const bool over_the_top = victim.stack_top - k < 0;
     if (over_the_top) victim.topped_out = 1;
-    ctx.output.raise_layer_rows(victim_side, k, stack_top_before);
+    ctx.output.screen().raise_layer_rows(victim_side, k, stack_top_before);
     // Over the top the stack stays where it is; the new rows still replace the bottom rows.
     if (!over_the_top) move_stack_up(victim, k);
     add_rows_with_holes(victim_side, victim, k, ctx);
     rescan_col_top(victim, victim.stack_top);
     if (victim_side == Side::computer) update_profile_after_attack(victim);
-    ctx.output.show_field(victim_side, std::nullopt);
+    ctx.output.screen().show_field(victim_side, std::nullopt);
+    ctx.output.attack_sent(attacker, k);
 }
 
 void log_attack(GameState& state, Side victim, int k, GameOutput& out) {
     ++state.attack_count;
-    out.insert_log_text(std::to_string(state.attack_count) + ". ");
-    out.set_log_attributes(true, attack_colour);
-    out.insert_log_text(std::to_string(k) + " Line");
-    if (k > 1) out.insert_log_text("s");
-    out.insert_log_text(" added to ");
-    out.insert_log_text(out.side_name(victim));
-    out.set_log_attributes(false, black);
-    out.insert_log_text(" from ");
-    out.set_log_attributes(true, black);
-    out.insert_log_text(out.side_name(other(victim)));
-    out.end_log_line();
+    GameScreen& log = out.screen();
+    log.insert_log_text(std::to_string(state.attack_count) + ". ");
+    log.set_log_attributes(true, attack_colour);
+    log.insert_log_text(std::to_string(k) + " Line");
+    if (k > 1) log.insert_log_text("s");
+    log.insert_log_text(" added to ");
+    log.insert_log_text(out.side_name(victim));
+    log.set_log_attributes(false, black);
+    log.insert_log_text(" from ");
+    log.set_log_attributes(true, black);
+    log.insert_log_text(out.side_name(other(victim)));
+    log.end_log_line();
 }
 
 }  // namespace kubrano::rules

@@ -4,20 +4,18 @@
 namespace kubrano::rules {
 
 void end_game(GameState& state, GameOutput& out) {
-    out.repaint_window_now();
+    GameScreen& screen = out.screen();
+    screen.repaint_window_now();
     state.game_running = 0;
     out.stop_music();
-    if (state.computer().topped_out) {
-        out.append_to_name_panel(Side::player, " WON!");
-        out.play_sound("you_won");
-    } else {
-        out.append_to_name_panel(Side::computer, " WON!");
-        out.play_sound("you_lost");
-    }
+    // The player wins exactly when the computer's side topped out.
+    const Side winner = state.computer().topped_out ? Side::player : Side::computer;
+    screen.append_to_name_panel(winner, " WON!");
+    out.play_sound(winner == Side::player ? "you_won" : "you_lost");
     out.stop_game_clock();
     out.stop_move_timer();
-    state.game_ended = 1;
-    out.hide_game_window();
+    out.game_over(winner);
+    screen.hide_game_window();
 }
 
 }  // namespace kubrano::rules

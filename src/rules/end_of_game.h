@@ -7,7 +7,7 @@
 namespace kubrano::rules {
 
 // Announces the winner (the player exactly when the computer side topped out), stops the clocks
-// and the music, hides the game window and leaves the result for the main window.
+// and the music, hands the result over and hides the game window.
 void end_game(GameState& state, GameOutput& out);
 
 }  // namespace kubrano::rules

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the rules do to the screen, the speakers, the labels, the attack log and the game
-// window goes through this one interface. The game window implements it; tests record it.
+// window goes through these two interfaces. The game window implements the screen, the game's
+// flow the rest; tests record both.
 
 #include <cstdint>
 #include <optional>
@@ -32,9 +33,12 @@ struct PiecePlace {
     friend bool operator==(const PiecePlace&, const PiecePlace&) = default;
 };
 
-class GameOutput {
+// The game window as the rules draw on it: the fields, the counters, the attack log, the name
+// panels and the window itself. The game window implements it, and the rules reach it without a
+// hop between.
+class GameScreen {
   public:
-    virtual ~GameOutput() = default;
+    virtual ~GameScreen() = default;
 
     // Pictures of a field. show_field composes the background, the falling piece when given,
     // and the stack layer, then presents the field.
@@ -49,24 +53,42 @@ class GameOutput {
     virtual void set_lines_label(Side side, const std::string& text) = 0;
 
     // The attack log takes text at its caret with the insertion attributes last set.
-    virtual std::string side_name(Side side) const = 0;
     virtual void set_log_attributes(bool bold, Rgb colour) = 0;
     virtual void insert_log_text(const std::string& text) = 0;
     virtual void end_log_line() = 0;
+
+    virtual void repaint_window_now() = 0;
+    virtual void append_to_name_panel(Side side, const std::string& text) = 0;
+    virtual void hide_game_window() = 0;
+    // A modal message; the game's timers keep running while it is open.
+    virtual void show_message(const std::string& text) = 0;
+};
+
+// Everything the rules do outside the state: the screen, the names, the speakers and the
+// clocks, and what happened, for those who follow a game.
+class GameOutput {
+  public:
+    virtual ~GameOutput() = default;
+
+    virtual GameScreen& screen() = 0;
+
+    // The names the attack log gives the two sides.
+    virtual std::string side_name(Side side) const = 0;
 
     // Plays only when sound effects are on and the theme has a sound of that name; never waits.
     virtual void play_sound(std::string_view name) = 0;
     // Skipped while no music file is chosen.
     virtual void stop_music() = 0;
 
-    // The game window.
-    virtual void repaint_window_now() = 0;
-    virtual void append_to_name_panel(Side side, const std::string& text) = 0;
     virtual void stop_game_clock() = 0;
     virtual void stop_move_timer() = 0;
-    virtual void hide_game_window() = 0;
-    // A modal message; the game's timers keep running while it is open.
-    virtual void show_message(const std::string& text) = 0;
+
+    // What happened. Told where it happens, before its consequences: a lock before the attack
+    // its rows send, an attack before the end of the game it causes.
+    virtual void piece_locked(Side side, PiecePlace place, int rows_cleared) = 0;
+    virtual void attack_sent(Side from, int rows) = 0;
+    // The game is over and its result waits for whoever records it.
+    virtual void game_over(Side winner) = 0;
 };
 
 // What a rule needs from outside the state: where its effects go and where its chance comes from.

@@ -15,8 +15,6 @@ struct GameState {
 
     std::uint8_t game_running = 0;
     std::uint8_t game_paused = 0;
-    std::uint8_t new_game_requested = 0;
-    std::uint8_t game_ended = 0;
     std::uint8_t key_in_progress = 0;
     std::uint8_t rotation_in_progress = 0;
     std::uint8_t fall_suspended = 0;

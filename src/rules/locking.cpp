@@ -35,7 +35,7 @@ void raise_column_tops(side_rec& s) {
     }
 }
 
-void paint_piece_into_layer(Side side, const side_rec& s, GameOutput& out) {
+void paint_piece_into_layer(Side side, const side_rec& s, GameScreen& out) {
     const piece_shape& p = shape(s.piece);
     for (int i = 1; i <= p.width; ++i)
         for (int j = 1; j <= p.height; ++j)
@@ -53,7 +53,7 @@ struct FullRows {
 
 // Only the rows under the piece's box can be full: every full row is removed at once, and rows
 // added by attacks always keep a hole.
-FullRows count_full_rows(Side side, side_rec& s, GameOutput& out) {
+FullRows count_full_rows(Side side, side_rec& s, GameScreen& out) {
     FullRows full;
     const int last = std::min(s.row + height(s.piece) - 1, field_rows - 1);
     for (int r = s.row; r <= last; ++r) {
@@ -102,16 +102,18 @@ void remove_full_rows(GameState& state, Side side, const FullRows& full, RulesCo
 void lock_piece(GameState& state, Side side, RulesContext& ctx) {
     side_rec& s = state.side(side);
     GameOutput& out = ctx.output;
+    GameScreen& screen = out.screen();
 
     write_piece(s);
     raise_column_tops(s);
-    paint_piece_into_layer(side, s, out);
+    paint_piece_into_layer(side, s, screen);
     // The player sees the completed rows for one presentation before they vanish; the computer's
     // field is presented once, after its rows are gone.
-    if (side == Side::player) out.show_field(side, std::nullopt);
+    if (side == Side::player) screen.show_field(side, std::nullopt);
     if (s.row < s.stack_top) s.stack_top = s.row;
 
-    const FullRows full = count_full_rows(side, s, out);
+    const FullRows full = count_full_rows(side, s, screen);
+    out.piece_locked(side, falling_piece(s), full.count);
     if (full.count != 0) {
         if (side == Side::player)
             out.play_sound(full.count == 4 ? "four_lines_cleared" : "line_cleared");
@@ -121,14 +123,14 @@ void lock_piece(GameState& state, Side side, RulesContext& ctx) {
 
     if (state.side(other(side)).topped_out) end_game(state, out);
 
-    if (side == Side::computer) out.show_field(side, std::nullopt);
+    if (side == Side::computer) screen.show_field(side, std::nullopt);
 }
 
 }  // namespace
 
 void place_piece(GameState& state, Side side, PlaceMode mode, RulesContext& ctx) {
     if (mode == PlaceMode::show) {
-        ctx.output.show_field(side, falling_piece(state.side(side)));
+        ctx.output.screen().show_field(side, falling_piece(state.side(side)));
         return;
     }
     lock_piece(state, side, ctx);
@@ -153,8 +155,8 @@ void clear_rows(GameState& state, Side side, int first, int n, int carried, Rule
     s.stack_top = static_cast<std::uint8_t>(std::min(s.stack_top + n, static_cast<int>(floor_row)));
     rescan_col_top(s, s.stack_top);
 
-    ctx.output.remove_layer_rows(side, first, n, stack_top_before);
-    if (side == Side::player) ctx.output.show_field(side, std::nullopt);
+    ctx.output.screen().remove_layer_rows(side, first, n, stack_top_before);
+    if (side == Side::player) ctx.output.screen().show_field(side, std::nullopt);
 
     send_attack(state, side, n, carried, ctx);
 }

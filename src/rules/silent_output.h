@@ -7,25 +7,31 @@
 
 namespace kubrano::rules {
 
-class SilentOutput : public GameOutput {
+class SilentOutput : public GameOutput, public GameScreen {
   public:
+    GameScreen& screen() override { return *this; }
+
     void show_field(Side, std::optional<PiecePlace>) override {}
     void paint_layer_cell(Side, int, int, int) override {}
     void remove_layer_rows(Side, int, int, int) override {}
     void raise_layer_rows(Side, int, int) override {}
     void set_lines_label(Side, const std::string&) override {}
-    std::string side_name(Side) const override { return {}; }
     void set_log_attributes(bool, Rgb) override {}
     void insert_log_text(const std::string&) override {}
     void end_log_line() override {}
-    void play_sound(std::string_view) override {}
-    void stop_music() override {}
     void repaint_window_now() override {}
     void append_to_name_panel(Side, const std::string&) override {}
-    void stop_game_clock() override {}
-    void stop_move_timer() override {}
     void hide_game_window() override {}
     void show_message(const std::string&) override {}
+
+    std::string side_name(Side) const override { return {}; }
+    void play_sound(std::string_view) override {}
+    void stop_music() override {}
+    void stop_game_clock() override {}
+    void stop_move_timer() override {}
+    void piece_locked(Side, PiecePlace, int) override {}
+    void attack_sent(Side, int) override {}
+    void game_over(Side) override {}
 };
 
 }  // namespace kubrano::rules

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the real-window tests: a private X server and the game started in a fresh folder
 # seeded with the default theme. Source it; it cleans up after itself on exit.
-#   start_xvfb            sets DISPLAY to a display of our own
+#   start_xvfb            sets DISPLAY to a display of our own, and a cache folder of our own
 #   seed_game_dir ASSETS  makes $game_dir with the default theme in it
 #   start_game PROGRAM    starts the game in $game_dir, pid in $game_pid
 #   window_id PATTERN     waits for a window of that title and prints its id
@@ -38,6 +38,8 @@ start_xvfb() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$session_dir/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  # The rendered music stays with the session, not in the user's cache.
+  export XDG_CACHE_HOME="$session_dir/cache"
 }
 
 seed_game_dir() {

@@ -17,9 +17,12 @@ cmake --install "$build_dir" --prefix "$prefix" >"$session_dir/install.log" ||
 # Exactly the game's files: nothing of the build's own (tests, tools, benchmarks) comes along.
 icons=(48x48/apps/$app_id.png 64x64/apps/$app_id.png 128x128/apps/$app_id.png
   256x256/apps/$app_id.png scalable/apps/$app_id.svg)
-expected=(bin/kubrano libexec/kubrano/kubrano libexec/kubrano/start-game.sh
+expected=(games/kubrano games/kubrano-sim libexec/kubrano/kubrano libexec/kubrano/kubrano-render-music
+  libexec/kubrano/start-game.sh
   share/kubrano/default.zth "share/applications/$app_id.desktop"
-  "share/metainfo/$app_id.metainfo.xml" "${icons[@]/#/share/icons/hicolor/}")
+  "share/metainfo/$app_id.metainfo.xml" "${icons[@]/#/share/icons/hicolor/}"
+  share/man/man6/kubrano.6.gz share/man/man6/kubrano-sim.6.gz
+  share/doc/kubrano/copyright share/doc/kubrano/changelog.gz)
 # The default theme: the theme file and every file that it names.
 for name in $(sed -n 's/^[^;[][^=]*=//p' "$prefix/share/kubrano/default.zth"); do
   expected+=("share/kubrano/$name")
@@ -27,7 +30,8 @@ done
 difference=$(diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)) ||
   fail "the installed files differ from the game's (< missing, > not the game's):
 $difference"
-for program in bin/kubrano libexec/kubrano/kubrano libexec/kubrano/start-game.sh; do
+for program in games/kubrano games/kubrano-sim libexec/kubrano/kubrano \
+  libexec/kubrano/kubrano-render-music libexec/kubrano/start-game.sh; do
   [[ -x "$prefix/$program" ]] || fail "$program is not executable"
 done
 
@@ -47,10 +51,10 @@ awk -v d="$distance" 'BEGIN { exit !(d < 0.08) }' ||
 
 start_xvfb
 # The launcher is found through a link, as a package manager or a player may place it.
-ln -s "$prefix/bin/kubrano" "$session_dir/kubrano-link"
+ln -s "$prefix/games/kubrano" "$session_dir/kubrano-link"
 home=$session_dir/home
 mkdir -p "$home"
 smoke_installed_game "$session_dir/kubrano-link" "$session_dir/data/kubrano" \
   HOME="$home" XDG_DATA_HOME="$session_dir/data"
-smoke_installed_game "$prefix/bin/kubrano" "$home/.local/share/kubrano" -u XDG_DATA_HOME HOME="$home"
+smoke_installed_game "$prefix/games/kubrano" "$home/.local/share/kubrano" -u XDG_DATA_HOME HOME="$home"
 echo "install tree test passed"

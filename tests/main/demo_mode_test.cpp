@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include "play/game.h"
 #include "program_table.h"
 #include "rules/end_of_game.h"
 
@@ -29,7 +30,7 @@ QByteArray read_file(const QString& path) {
 }
 
 struct DemoTable : ProgramTable {
-    DemoMode demo{*window};
+    DemoMode demo{*session, *window};
     QByteArray settings_before;
 
     DemoTable() : ProgramTable(demo_settings, true, false) {
@@ -62,18 +63,18 @@ TEST(DemoMode, BothSidesPlayOnTheirOwnInTheGameWindow) {
 
 TEST(DemoMode, AFinishedGameIsNotRecordedAndTheNextOneFollows) {
     DemoTable t;
-    const Winlist before = t.window->winlist();
+    const Winlist before = t.session->winlist();
     t.side(Side::computer).topped_out = 1;
     rules::end_game(t.state(), t.game_window().game().context().output);
     // The end hides the fields; the demo brings them back with the winner named.
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.game_window().isVisible(); }, 1000));
-    EXPECT_EQ(t.state().game_ended, 0);
+    EXPECT_FALSE(t.session->game().take_ended_game());  // the demo dropped the result
     EXPECT_EQ(t.state().game_running, 0);
-    EXPECT_EQ(t.window->winlist().entries, before.entries);
+    EXPECT_EQ(t.session->winlist().entries, before.entries);
     EXPECT_TRUE(QTest::qWaitFor([&] { return t.demo.games_started() == 2; },
                                 DemoMode::pause_between_games_ms + 2000));
     EXPECT_EQ(t.state().game_running, 1);
-    EXPECT_EQ(t.window->winlist().entries, before.entries);
+    EXPECT_EQ(t.session->winlist().entries, before.entries);
     EXPECT_FALSE(t.window->isVisible());
 }
 

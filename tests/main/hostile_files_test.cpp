@@ -16,7 +16,10 @@
 
 #include "game/game_window.h"
 #include "main/main_window.h"
+#include "main/session.h"
+#include "play/game.h"
 #include "platform/ini_file.h"
+#include "program_table.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -72,12 +75,11 @@ class PlayerFolder {
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     void start() {
-        MainWindowHooks hooks;
-        hooks.start_dir = dir_.path();
-        hooks.today = [] { return QStringLiteral("16/12/2026"); };
-        hooks.choose_file = [](QWidget*, const QString&) { return QString(); };
-        hooks.show_message = [this](const QString& m) { messages << m; };
-        window = std::make_unique<MainWindow>(hooks);
+        window.reset();
+        session.reset();
+        session = std::make_unique<Session>(test_session_hooks(dir_.path(), messages));
+        window = std::make_unique<MainWindow>(
+            *session, MainWindowHooks{[](QWidget*, const QString&) { return QString(); }});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -85,7 +87,7 @@ class PlayerFolder {
     // A game starts, takes a few steps of the clock and is stopped again.
     void play_a_little() {
         window->btnStartgClick();
-        ASSERT_EQ(window->game_window().game().state().game_running, 1);
+        ASSERT_EQ(session->game().state().game_running, 1);
         QTest::qWait(50);
         window->btnStartgClick();
     }
@@ -95,6 +97,7 @@ class PlayerFolder {
     }
 
     QStringList messages;
+    std::unique_ptr<Session> session;  // outlives its window
     std::unique_ptr<MainWindow> window;
 
   private:
@@ -103,7 +106,7 @@ class PlayerFolder {
 
 // What the stored settings hold must still be there: in the program and in the file it saved.
 void expect_winlist_intact(PlayerFolder& folder) {
-    const Winlist& w = folder.window->winlist();
+    const Winlist& w = folder.session->winlist();
     EXPECT_EQ(w.at(1), (scores_rec{"Computer", 12, 5, 2}));
     EXPECT_EQ(w.at(2), (scores_rec{"Anna", 9, 4, 1}));
     EXPECT_EQ(w.at(3), (scores_rec{"Bert", 4, 2, 1}));
@@ -138,7 +141,7 @@ TEST_P(BrokenThemeFiles, AreNamedAndTheGameStillPlaysAndLosesNothing) {
             << folder.messages.join('\n').toStdString();
     }
     // The fields are drawn from some picture: never left without tiles.
-    EXPECT_FALSE(folder.window->game_window().pictures().tile_sheet().empty());
+    EXPECT_FALSE(folder.session->game_window().pictures().tile_sheet().empty());
     expect_winlist_intact(folder);
 }
 
@@ -238,11 +241,11 @@ TEST(BrokenSettings, ABadNumberInEachNumericKeyCostsOnlyThatItem) {
 
         folder.start();
         EXPECT_EQ(folder.messages, QStringList{"'1x3' is not a valid integer value"});
-        const Winlist& w = folder.window->winlist();
+        const Winlist& w = folder.session->winlist();
         EXPECT_EQ(w.at(2), (scores_rec{"Anna", 9, 4, 1}));
         EXPECT_EQ(w.at(3), (scores_rec{"Bert", 4, 2, 1}));
         // The theme after the damaged value is read all the same.
-        EXPECT_FALSE(folder.window->tile_sheet_file().isEmpty());
+        EXPECT_FALSE(folder.session->tile_sheet_file().isEmpty());
     }
 }
 
@@ -267,7 +270,7 @@ TEST(BrokenSettings, ALongNicknameAndLongKeyNamesLeaveActionsWithoutAKeyButNothi
                                                 long_value + "\n[Keys]\n1=" + long_value + "\n");
     folder.start();
     folder.play_a_little();
-    EXPECT_EQ(folder.window->key_bindings()[play::KeySlot::rotate_left], 0);
+    EXPECT_EQ(folder.session->key_bindings()[play::KeySlot::rotate_left], 0);
     EXPECT_TRUE(folder.window->close());
 }
 
@@ -278,7 +281,7 @@ TEST(BrokenSettings, RandomBytesStartTheProgramAndStayInTheFile) {
     noise.replace('=', '-').replace('[', '(');
     write_bytes(folder.path("kubrano.ini"), noise);
     folder.start();
-    folder.window->winlist().at(1).points = 1;
+    folder.session->winlist().at(1).points = 1;
     EXPECT_TRUE(folder.window->close());
     platform::IniFile saved(folder.path("kubrano.ini"));
     ASSERT_TRUE(saved.load());
@@ -299,7 +302,7 @@ TEST(BrokenSettings, AFolderInPlaceOfTheFileIsNamedAtStartAndAtCloseAndStays) {
     ASSERT_TRUE(QDir(folder.path("")).mkpath("kubrano.ini/inside"));
     folder.start();
     EXPECT_TRUE(folder.messages_contain("it is a folder"));
-    EXPECT_EQ(folder.window->winlist().at(2).name, "Computer");
+    EXPECT_EQ(folder.session->winlist().at(2).name, "Computer");
     folder.messages.clear();
     // Closing cannot save, so the window stays and says so, and the folder is not touched.
     EXPECT_FALSE(folder.window->close());

@@ -28,7 +28,9 @@
 #include "main/winlist_view.h"
 #include "platform/ini_file.h"
 #include "platform/midi_bytes.h"
+#include "play/game.h"
 #include "program_table.h"
+#include "rules/end_of_game.h"
 #include "support/fields.h"
 
 namespace kubrano::frontend {
@@ -71,7 +73,7 @@ TEST(ProgramStart, ShowsTheAboutViewWithStartHidden) {
         EXPECT_EQ(t.control<QPushButton>(b.name)->text(), b.text);
     }
     // The theme of a first start: sounds loaded, picture on the fields.
-    EXPECT_EQ(t.window->sound_device().size(), sound_names.size());
+    EXPECT_EQ(t.session->sound_device().size(), sound_names.size());
     EXPECT_EQ(t.control<QLineEdit>("Edittheme")->text(), t.dir.filePath("default.zth"));
     EXPECT_EQ(t.game_window().pictures().field(Side::player).pixel(100, 100), 0x1e285au);
     EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
@@ -131,7 +133,7 @@ TEST(StartAndStop, StopAtOnceWritesTwoRedLinesAndLeavesTheWinlist) {
     ProgramTable t;
     t.set_nickname("Ann");
     EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
-    const Winlist before = t.window->winlist();
+    const Winlist before = t.session->winlist();
     t.click("btngameline");
     t.click("btnStartg");
     EXPECT_TRUE(t.game_window().isVisible());
@@ -150,7 +152,7 @@ TEST(StartAndStop, StopAtOnceWritesTwoRedLinesAndLeavesTheWinlist) {
     EXPECT_FALSE(t.game_window().timer1().enabled());
     EXPECT_FALSE(t.game_window().timer2().enabled());
     EXPECT_EQ(t.state().game_running, 0);
-    for (int i = 1; i <= winlist_size; ++i) EXPECT_EQ(t.window->winlist().at(i), before.at(i));
+    for (int i = 1; i <= winlist_size; ++i) EXPECT_EQ(t.session->winlist().at(i), before.at(i));
 }
 
 TEST(StartAndStop, PauseThenStopLiftsThePause) {
@@ -182,7 +184,10 @@ TEST(HandOver, AGameThatEndsByItselfWritesTheResult) {
     testing::set_field(t.state().computer(), std::vector<std::string>(22, "#.##########"));
     t.game_window().game().Timer1Timer();
     EXPECT_FALSE(t.game_window().isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.state().game_ended == 0; }, 2000));
+    // The main window comes back and takes the result in.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return t.session->winlist().at(1).totalg == 1; }, 2000));
+    EXPECT_FALSE(t.session->game().take_ended_game());
     EXPECT_EQ(t.gameline(),
               "* The game has started *\n"
               "* The game has ended *\n"
@@ -194,7 +199,7 @@ TEST(HandOver, AGameThatEndsByItselfWritesTheResult) {
     for (int line = 2; line <= 5; ++line) EXPECT_EQ(t.line_colour(line), QColor(0, 128, 0));
     EXPECT_EQ(t.control<QPushButton>("btnStartg")->text(), "Start game");
     EXPECT_FALSE(t.control<QWidget>("btnpause")->isEnabled());
-    EXPECT_EQ(t.window->winlist().at(1).points, 4);
+    EXPECT_EQ(t.session->winlist().at(1).points, 4);
 }
 
 TEST(HandOver, AResultStillPendingAtStartIsRecordedFirst) {
@@ -202,12 +207,15 @@ TEST(HandOver, AResultStillPendingAtStartIsRecordedFirst) {
     t.set_nickname("Ann");
     t.click("btngameline");
     t.click("btnStartg");
+    // The game ends while this window stays active: the fields are already out of sight, so
+    // nothing brings this window up again.
+    t.game_window().hide();
     t.state().computer().topped_out = 1;
-    t.state().game_running = 0;
-    t.state().game_ended = 1;  // as if the game ended while this window stayed active
+    rules::end_game(t.state(), t.session->game().context().output);
+    EXPECT_EQ(t.session->winlist().at(1).totalg, 0);
     t.window->btnStartgClick();
-    EXPECT_EQ(t.state().game_ended, 0);
-    EXPECT_EQ(t.window->winlist().at(1).totalg, 1);
+    EXPECT_FALSE(t.session->game().take_ended_game());
+    EXPECT_EQ(t.session->winlist().at(1).totalg, 1);
     EXPECT_EQ(t.state().game_running, 1);
     EXPECT_TRUE(t.gameline().endsWith("* The game has started *"));
 }
@@ -226,8 +234,8 @@ TEST(Settings, AreWrittenAtCloseAndComeBack) {
 
     t.make_window();
     EXPECT_EQ(t.control<QLineEdit>("Editmid")->text(), "");
-    EXPECT_TRUE(t.window->no_block_delay());
-    EXPECT_EQ(t.window->entry_name(Side::player), "Ann");
+    EXPECT_TRUE(t.session->no_block_delay());
+    EXPECT_EQ(t.session->entry_name(Side::player), "Ann");
     EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
 }
 
@@ -272,7 +280,7 @@ TEST(Themes, ReadingFollowsTheFileAndLaterThemesOverrideByName) {
     t.chosen_file = t.dir.filePath("elsewhere/first.zth");
     t.window->loadtheme();
     EXPECT_EQ(t.control<QLineEdit>("Edittheme")->text(), t.chosen_file);
-    EXPECT_TRUE(t.window->sound_device().contains("you_won"));
+    EXPECT_TRUE(t.session->sound_device().contains("you_won"));
 
     // A second theme without "you_won" and with an empty midifile.
     write_wave(t.dir.filePath("start2.wav"));
@@ -280,10 +288,10 @@ TEST(Themes, ReadingFollowsTheFileAndLaterThemesOverrideByName) {
                "[Sounds]\ngame_start=start2.wav\n[Music]\nmidifile=\n");
     t.chosen_file = t.dir.filePath("second.zth");
     t.window->loadtheme();
-    EXPECT_EQ(t.window->sound_device().size(), 3u);
-    EXPECT_TRUE(t.window->sound_device().contains("you_won"));
+    EXPECT_EQ(t.session->sound_device().size(), 3u);
+    EXPECT_TRUE(t.session->sound_device().contains("you_won"));
     EXPECT_EQ(t.control<QLineEdit>("Editmid")->text(), "");
-    EXPECT_FALSE(t.window->music_chosen());
+    EXPECT_FALSE(t.session->music_chosen());
     // The picture of the first theme stays: the second names none.
     EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
 }
@@ -313,14 +321,14 @@ TEST(Sounds, OnlyWhenTickedAndOnlyWhatTheThemeHas) {
     t.set_nickname("Ann");
     t.click("btngameline");
     t.click("btnStartg");
-    EXPECT_EQ(t.window->sound_device().sounding(), std::vector<std::string>{"game_start"});
-    t.window->play_sound("you_won");  // the theme has none: silence
-    EXPECT_EQ(t.window->sound_device().sounding(), std::vector<std::string>{"game_start"});
+    EXPECT_EQ(t.session->sound_device().sounding(), std::vector<std::string>{"game_start"});
+    t.session->play_sound("you_won");  // the theme has none: silence
+    EXPECT_EQ(t.session->sound_device().sounding(), std::vector<std::string>{"game_start"});
     t.click("btnStartg");
 
     t.control<QWidget>("chksnd")->setProperty("checked", false);
-    t.window->play_sound("game_start");
-    EXPECT_EQ(t.window->sound_device().sounding().size(), 1u);  // still only the first one
+    t.session->play_sound("game_start");
+    EXPECT_EQ(t.session->sound_device().sounding().size(), 1u);  // still only the first one
 }
 
 TEST(Music, AMidiFileThatCannotBeOpenedIsReportedAndTheGameStartsWithoutIt) {
@@ -332,7 +340,7 @@ TEST(Music, AMidiFileThatCannotBeOpenedIsReportedAndTheGameStartsWithoutIt) {
     t.click("btnStartg");
     ASSERT_EQ(t.messages.size(), 1);
     EXPECT_EQ(t.state().game_running, 1);
-    EXPECT_FALSE(t.window->music_player().playing());
+    EXPECT_FALSE(t.session->music_player().playing());
 }
 
 // One quarter note at 300 bpm: a tune of 200 ms.
@@ -354,7 +362,7 @@ TEST(Music, TheTuneRepeatsWhileTheGameRunsAndFallsSilentWhenItStops) {
     t.set_nickname("Ann");
     t.click("btngameline");
     t.click("btnStartg");
-    platform::MusicPlayer& music = t.window->music_player();
+    platform::MusicPlayer& music = t.session->music_player();
     EXPECT_EQ(QString::fromStdString(music.file_name()), t.dir.filePath("tune.mid"));
     EXPECT_TRUE(music.playing());
     // Several passes of the 200 ms tune later it still plays: each end started it again.
@@ -391,7 +399,7 @@ TEST(About, TheContactLinkTurnsRedUnderTheMouseAndBlueBesideIt) {
 
 TEST(Gamepad, TheSettingsFileRemapsButtonsAndNamesWhatItCannotUse) {
     ProgramTable t("[Main]\nNickname=Ann\n[Gamepad]\na=drop\nc=drop\nstart=jump\n");
-    const game::GamepadMapping& mapping = t.window->gamepads().keys().mapping();
+    const game::GamepadMapping& mapping = t.session->gamepads().keys().mapping();
     EXPECT_EQ(mapping.slot(platform::PadButton::a), play::KeySlot::drop);
     EXPECT_EQ(mapping.slot(platform::PadButton::start), play::KeySlot::pause);
     ASSERT_EQ(t.messages.size(), 1);

@@ -19,6 +19,7 @@
 
 #include "game/game_window.h"
 #include "main/main_window.h"
+#include "main/session.h"
 #include "main/theme.h"
 
 namespace kubrano::frontend {
@@ -68,10 +69,20 @@ void write_picture(const QString& file) {
     ASSERT_TRUE(sheet.save(file));
 }
 
+// A session in `folder` on a fixed day, whose messages are collected instead of shown.
+SessionHooks test_session_hooks(const QString& folder, QStringList& messages) {
+    SessionHooks hooks;
+    hooks.start_dir = folder;
+    hooks.today = [] { return QStringLiteral("16/12/2026"); };
+    hooks.show_message = [&messages](const QString& m) { messages << m; };
+    return hooks;
+}
+
 struct ProgramTable {
     QTemporaryDir dir;
     QStringList messages;
     QString chosen_file;
+    std::unique_ptr<Session> session;  // outlives its window
     std::unique_ptr<MainWindow> window;
 
     explicit ProgramTable(const QString& settings = {}, bool with_theme = true,
@@ -94,12 +105,12 @@ struct ProgramTable {
     }
 
     void make_window(bool show_window = true) {
-        MainWindowHooks hooks;
-        hooks.start_dir = dir.path();
-        hooks.today = [] { return QStringLiteral("16/12/2026"); };
-        hooks.choose_file = [this](QWidget*, const QString&) { return chosen_file; };
-        hooks.show_message = [this](const QString& m) { messages << m; };
-        window = std::make_unique<MainWindow>(hooks);
+        window.reset();
+        session.reset();
+        session = std::make_unique<Session>(test_session_hooks(dir.path(), messages));
+        window = std::make_unique<MainWindow>(
+            *session,
+            MainWindowHooks{[this](QWidget*, const QString&) { return chosen_file; }});
         if (!show_window) return;
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -114,7 +125,7 @@ struct ProgramTable {
     void click(const char* button) {
         QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
     }
-    game::GameWindow& game_window() { return window->game_window(); }
+    game::GameWindow& game_window() { return session->game_window(); }
     rules::GameState& state() { return game_window().game().state(); }
     QString gameline() { return control<QTextEdit>("redparty")->toPlainText(); }
     void set_nickname(const QString& name) {

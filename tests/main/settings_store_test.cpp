@@ -42,7 +42,7 @@ class SettingsStoreTest : public ::testing::Test {
     QString today_ = QStringLiteral("16/12/2026");
     QStringList themes_read_;
     QStringList messages_;
-    SettingsControls controls_;
+    Settings controls_;
     Winlist winlist_;
     play::KeyBindings bindings_;
 };
@@ -106,7 +106,7 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
     EXPECT_TRUE(restored.nickname_choices.isEmpty());
     EXPECT_TRUE(messages_.isEmpty());
 
-    ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+    ASSERT_TRUE(store.save(controls_, winlist_));
     EXPECT_EQ(QString::fromUtf8(ini_contents()), QStringLiteral("[Main]\n"
                                                                 "Date=16/12/2026\n"
                                                                 "theme=%1\n"
@@ -163,7 +163,8 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     EXPECT_TRUE(messages_.isEmpty());
 
     winlist_.at(2).todayg = 1;
-    ASSERT_TRUE(store.save(controls_, QStringLiteral("/music/new.mid"), winlist_));
+    controls_.midi_file = QStringLiteral("/music/new.mid");
+    ASSERT_TRUE(store.save(controls_, winlist_));
     QByteArray expected = hand_written;
     expected.replace("Date=15/12/2026", "Date=16/12/2026")
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
@@ -176,8 +177,10 @@ TEST_F(SettingsStoreTest, TheMidiFileIsWrittenButNotReadBack) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
-    // Nothing in the controls holds it: the theme read at start-up fills the MIDI field.
-    ASSERT_TRUE(store.save(controls_, QStringLiteral("/music/chosen.mid"), winlist_));
+    // The theme read at start-up fills the MIDI field, not the file.
+    EXPECT_TRUE(controls_.midi_file.isEmpty());
+    controls_.midi_file = QStringLiteral("/music/chosen.mid");
+    ASSERT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(ini_contents().contains("Midifile=/music/chosen.mid\r\n"));
 }
 
@@ -192,7 +195,7 @@ TEST_F(SettingsStoreTest, TodayCountersLiveForOneDay) {
         EXPECT_EQ(winlist_.at(2).todayg, 2);
         winlist_.at(1).todayg = 4;  // a win after midnight still counts during the run
         today_ = QStringLiteral("17/12/2026");
-        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+        ASSERT_TRUE(store.save(controls_, winlist_));
     }
     EXPECT_TRUE(ini_contents().contains("\nTodayg=\n"));
     EXPECT_TRUE(ini_contents().contains("\nDate=17/12/2026\n"));
@@ -244,7 +247,7 @@ TEST_F(SettingsStoreTest, AHandWrittenNicknameIsTidiedAsTheBoxWouldTidyIt) {
         restore(store);
         EXPECT_EQ(controls_.nickname, read);
         EXPECT_EQ(QString::fromStdString(winlist_.at(1).name), read);
-        ASSERT_TRUE(store.save(controls_, QString(), winlist_));
+        ASSERT_TRUE(store.save(controls_, winlist_));
 
         SettingsStore again = make_store();
         winlist_ = Winlist();
@@ -277,12 +280,12 @@ TEST_F(SettingsStoreTest, ARefusedSaveTellsThePlayerAndKeepsTheOldFile) {
     controls_.nickname = QStringLiteral("Bert");
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+        EXPECT_FALSE(store.save(controls_, winlist_));
     }
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
     EXPECT_EQ(ini_contents(), hand_written);
     // Closing may be tried again, and then succeeds.
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(ini_contents().contains("Nickname=Bert\r\n"));
 }
 
@@ -292,7 +295,7 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
     restore(store);
     EXPECT_EQ(winlist_.at(2).name, "Computer");
     EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
-    EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+    EXPECT_FALSE(store.save(controls_, winlist_));
     EXPECT_EQ(messages_,
               (QStringList{QStringLiteral("Unable to read %1: it is a folder").arg(ini_path()),
                            QStringLiteral("Unable to write to %1").arg(ini_path())}));
@@ -308,12 +311,12 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     {
         const testing::FileSizeLimit full(static_cast<rlim_t>(hand_written.size() / 2));
         ASSERT_TRUE(full.active());
-        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+        EXPECT_FALSE(store.save(controls_, winlist_));
     }
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
     EXPECT_EQ(ini_contents(), hand_written);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"kubrano.ini"});
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
 }
 
 // Someone else wrote the file while the program ran (another run of it, an editor). The run's
@@ -326,7 +329,7 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsKeptAsideAndThePlayerIsTold
         "[Main]\nNickname=Carl\nWinlist=Carl;Computer;\nPoints=40;3;\n[Extra]\nmine=kept\n";
     write_ini(replacement);
 
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].contains(QStringLiteral("changed by another program")));
     EXPECT_TRUE(messages_[0].contains(store.backup_path()));
@@ -340,7 +343,7 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsKeptAsideAndThePlayerIsTold
 
     // The run's own save is no change by someone else: saving again says nothing more.
     messages_.clear();
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(messages_.isEmpty());
 }
 
@@ -350,14 +353,14 @@ TEST_F(SettingsStoreTest, AFileThatAppearsIsKeptAsideAndOneThatVanishedIsJustWri
     SettingsStore store = make_store();
     restore(store);
     write_ini("[Main]\nNickname=Dora\n");
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_EQ(messages_.size(), 1);
     EXPECT_TRUE(QFile::exists(store.backup_path()));
 
     messages_.clear();
     ASSERT_TRUE(QFile::remove(ini_path()));
     ASSERT_TRUE(QFile::remove(store.backup_path()));
-    EXPECT_TRUE(store.save(controls_, QString(), winlist_));
+    EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_FALSE(QFile::exists(store.backup_path()));
     EXPECT_TRUE(ini_contents().contains("Winlist=;Computer;"));
@@ -372,7 +375,7 @@ TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
     write_ini(replacement);
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, QString(), winlist_));
+        EXPECT_FALSE(store.save(controls_, winlist_));
     }
     EXPECT_EQ(messages_,
               QStringList{QStringLiteral("Unable to write to %1").arg(store.backup_path())});

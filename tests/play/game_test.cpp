@@ -49,10 +49,13 @@ TEST(GameStart, ResetsEveryValueAlsoForASecondGame) {
     t.view.log.push_back({"1. old entry", false, rules::black});
     t.host.names[0] = "Ann";
     t.random.seeds.clear();
+    const std::size_t starts = t.listener.all<play::GameStarted>().size();
 
     t.start();
 
-    EXPECT_EQ(s.new_game_requested, 0);
+    EXPECT_EQ(t.listener.all<play::GameStarted>().size(), starts + 1);
+    t.game.FormActivate();  // the request was used up: no second start
+    EXPECT_EQ(t.listener.all<play::GameStarted>().size(), starts + 1);
     EXPECT_TRUE(t.view.log.empty());
     EXPECT_EQ(t.view.panels[Side::player], "Ann");
     EXPECT_EQ(t.view.panels[Side::computer], "Computer");
@@ -289,7 +292,7 @@ TEST(Pause, ThePauseKeyFreezesTheClocksAndOnlyItActsWhilePaused) {
     EXPECT_FALSE(t.timer2.enabled());
     EXPECT_TRUE(t.timer3.enabled());
     EXPECT_TRUE(t.view.pause_label_visible);
-    EXPECT_EQ(t.host.pause_changes, std::vector<bool>{true});
+    EXPECT_EQ(t.listener.all<play::PauseChanged>(), std::vector<play::PauseChanged>{{true}});
     t.key(left);
     t.key(space);
     EXPECT_EQ(t.player().col, 4);
@@ -300,7 +303,8 @@ TEST(Pause, ThePauseKeyFreezesTheClocksAndOnlyItActsWhilePaused) {
     EXPECT_TRUE(t.timer1.enabled());
     EXPECT_TRUE(t.timer2.enabled());
     EXPECT_FALSE(t.view.pause_label_visible);
-    EXPECT_EQ(t.host.pause_changes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(t.listener.all<play::PauseChanged>(),
+              (std::vector<play::PauseChanged>{{true}, {false}}));
 }
 
 TEST(Pause, ThePauseKeyIsIgnoredInTheBlockDelayButTheButtonWorks) {
@@ -314,7 +318,7 @@ TEST(Pause, ThePauseKeyIsIgnoredInTheBlockDelayButTheButtonWorks) {
     t.game.Timer3Timer();
     EXPECT_EQ(t.player().piece_in_play, 1);
     EXPECT_EQ(t.player().topped_out, 0);
-    EXPECT_EQ(t.state().game_ended, 0);
+    EXPECT_FALSE(t.ended());
 }
 
 TEST(TypedKeys, EscapeHidesOnlyWhileNoGameRunsAndCTogglesTheFall) {
@@ -356,7 +360,7 @@ TEST(PlayerEntry, ABlockedEntryEndsARunningGameWithTheComputerAsWinner) {
     testing::set_field(t.player(), std::vector<std::string>(22, "#####.######"));
     t.game.Timer3Timer();
     EXPECT_EQ(t.player().topped_out, 1);
-    EXPECT_EQ(t.state().game_ended, 1);
+    EXPECT_TRUE(t.ended());
     EXPECT_EQ(t.view.panels[Side::computer], "Computer WON!");
     EXPECT_EQ(t.host.sounds, std::vector<std::string>{"you_lost"});
     EXPECT_TRUE(t.view.hidden);
@@ -439,7 +443,7 @@ TEST(GameClock, ABlockedComputerEntryEndsTheGameAndTheTickRunsOn) {
     testing::set_field(t.computer(), std::vector<std::string>(22, "#.##########"));
     t.game.Timer1Timer();
     EXPECT_EQ(t.computer().topped_out, 1);
-    EXPECT_EQ(t.state().game_ended, 1);
+    EXPECT_TRUE(t.ended());
     EXPECT_EQ(t.state().game_running, 0);
     EXPECT_EQ(t.view.panels[Side::player], "Nick WON!");
     EXPECT_EQ(t.host.sounds, std::vector<std::string>{"you_won"});
@@ -491,8 +495,8 @@ TEST(Stop, StopsTheClocksTheMusicAndThePause) {
 TEST(WholeGame, AnIdlePlayerLosesToTheComputer) {
     PlayTable t(7);
     t.start();
-    while (!t.state().game_ended && t.time.now() < 3'600'000) t.time.step();
-    ASSERT_EQ(t.state().game_ended, 1);
+    while (!t.ended() && t.time.now() < 3'600'000) t.time.step();
+    ASSERT_TRUE(t.ended());
     EXPECT_EQ(t.player().topped_out, 1);
     EXPECT_EQ(t.computer().topped_out, 0);
     EXPECT_EQ(t.view.panels[Side::computer], "Computer WON!");
@@ -511,7 +515,7 @@ TEST(WholeGame, APlayerWhoClearsRowsAttacksTheComputer) {
     // Rows of the player's field that only miss their last column: every standing bar dropped
     // at column 11 clears four rows and sends four to the computer.
     int attacks_seen = 0;
-    while (!t.state().game_ended && t.time.now() < 3'600'000) {
+    while (!t.ended() && t.time.now() < 3'600'000) {
         t.time.step();
         rules::side_rec& p = t.player();
         if (p.piece_in_play && p.row == 0) {
@@ -522,7 +526,7 @@ TEST(WholeGame, APlayerWhoClearsRowsAttacksTheComputer) {
             attacks_seen = t.state().attack_count;
         }
     }
-    ASSERT_EQ(t.state().game_ended, 1);
+    ASSERT_TRUE(t.ended());
     EXPECT_GT(attacks_seen, 0);
     EXPECT_EQ(t.computer().topped_out, 1);
     EXPECT_EQ(t.view.panels[Side::player], "Nick WON!");

@@ -30,6 +30,10 @@ TEST(Attacks, RowCountsDecideTheAttack) {
         EXPECT_EQ(t.state.attack_count, c.rows_sent ? 1 : 0);
         if (c.rows_sent == 0) {
             EXPECT_TRUE(t.out.calls.empty()) << "the victim is untouched";
+            EXPECT_TRUE(t.out.events.empty());
+        } else {
+            EXPECT_EQ(t.out.events, std::vector<std::string>{"attack from player " +
+                                                             std::to_string(c.rows_sent)});
         }
     }
 }
@@ -139,7 +143,7 @@ TEST(Attacks, OverflowEndsTheGameAfterTheLock) {
     t.computer().stack_top = 1;
     t.lock(Side::player, standing_bar, 11, 18);
     EXPECT_EQ(t.computer().topped_out, 1);
-    EXPECT_EQ(t.state.game_ended, 1);
+    EXPECT_EQ(t.out.winner, Side::player);
     EXPECT_EQ(t.out.name_panels[Side::player], "Nick WON!");
     EXPECT_EQ(t.out.sounds.back(), "you_won");
     EXPECT_EQ(t.computer().stack_top, 1);

@@ -25,7 +25,10 @@ TEST(EndOfGame, AnnouncesTheWinnerAndStopsTheGameInOrder) {
                                                 "stop Timer1", "stop Timer2", "hide"};
         EXPECT_EQ(t.out.calls, expected);
         EXPECT_EQ(t.state.game_running, 0);
-        EXPECT_EQ(t.state.game_ended, 1);
+        // The result waits for its recorder before the window hides: hiding brings up the main
+        // window, which takes it at once.
+        EXPECT_EQ(t.out.winner, c.computer_topped_out ? Side::player : Side::computer);
+        EXPECT_EQ(t.out.calls_before_game_over, expected.size() - 1);
     }
 }
 

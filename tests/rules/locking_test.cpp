@@ -56,6 +56,8 @@ TEST(Locking, LockWithoutFullRowsChangesOnlyThePieceCellsAndTops) {
         // Each side's field is presented once after the lock, without a falling piece.
         ASSERT_EQ(t.out.shown[static_cast<int>(side)].size(), 1U);
         EXPECT_FALSE(t.out.shown[static_cast<int>(side)][0].has_value());
+        const std::string who = side == Side::player ? "player" : "computer";
+        EXPECT_EQ(t.out.events, std::vector<std::string>{"locked " + who + " 9 at 1,18 rows 0"});
     }
 }
 
@@ -126,6 +128,10 @@ TEST(Locking, SplitClearRemovesRowsOneByOneAndSendsOnTheLast) {
     EXPECT_EQ(t.out.lines_labels[Side::player], "Lines 3");
     EXPECT_EQ(t.out.sounds, std::vector<std::string>{"line_cleared"});
     EXPECT_EQ(t.state.attack_count, 1);
+    // One lock of three rows, and one attack carrying their total.
+    const std::string bar = std::to_string(standing_bar);
+    EXPECT_EQ(t.out.events, (std::vector<std::string>{"locked player " + bar + " at 0,18 rows 3",
+                                                      "attack from player 2"}));
 }
 
 TEST(Locking, SplitPairSendsOneRowOnItsSecondRemoval) {
@@ -139,6 +145,10 @@ TEST(Locking, SplitPairSendsOneRowOnItsSecondRemoval) {
     EXPECT_EQ(t.out.lines_labels[Side::computer], "Lines 2");
     // The computer clears silently.
     EXPECT_TRUE(t.out.sounds.empty());
+    const std::string bar = std::to_string(standing_bar);
+    EXPECT_EQ(t.out.events,
+              (std::vector<std::string>{"locked computer " + bar + " at 11,19 rows 2",
+                                        "attack from computer 1"}));
 }
 
 TEST(Locking, ThreeRowsLabelReadsTheOldCountPlusThree) {
@@ -217,10 +227,15 @@ TEST(Locking, PlayerLockThatTopsOutTheComputerEndsTheGameAtOnce) {
     t.computer().stack_top = 0;  // an upper bound: the stack may reach the top
     t.lock(Side::player, standing_bar, 11, 18);
     EXPECT_EQ(t.computer().topped_out, 1);
-    EXPECT_EQ(t.state.game_ended, 1);
+    EXPECT_EQ(t.out.winner, Side::player);
     EXPECT_EQ(t.state.game_running, 0);
     EXPECT_EQ(t.out.name_panels[Side::player], "Nick WON!");
     EXPECT_TRUE(t.out.window_hidden);
+    // The lock comes first, then the attack it sends, then the end that attack causes.
+    const std::string bar = std::to_string(standing_bar);
+    EXPECT_EQ(t.out.events, (std::vector<std::string>{"locked player " + bar + " at 11,18 rows 2",
+                                                      "attack from player 1",
+                                                      "game over, winner player"}));
 }
 
 }  // namespace

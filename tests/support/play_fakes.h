@@ -29,7 +29,7 @@ class RecordingView : public play::GameView {
     // Called while a message is "open", as the modal box lets other events run.
     std::function<void()> during_message;
 
-    void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling) override {
+    void show_field(rules::Side side, std::optional<rules::PiecePlace> falling) override {
         last_field[side] = falling;
         calls.push_back(std::string("field ") + tag(side) + (falling ? " with piece" : ""));
     }
@@ -68,8 +68,8 @@ class RecordingView : public play::GameView {
         log.push_back({text, bold_, colour_});
     }
     void end_log_line() override { log.push_back({"\n", bold_, colour_}); }
-    void repaint_now() override { calls.push_back("repaint"); }
-    void hide_window() override {
+    void repaint_window_now() override { calls.push_back("repaint"); }
+    void hide_game_window() override {
         hidden = true;
         calls.push_back("hide");
     }
@@ -104,7 +104,6 @@ class FakeHost : public play::GameHost {
     std::string names[2] = {"Nick", "Computer"};
     std::vector<std::string> sounds;
     std::vector<std::string> music_calls;
-    std::vector<bool> pause_changes;
     computer::Strength chosen_strength = computer::Strength::normal;
 
     bool no_block_delay() const override { return no_delay; }
@@ -116,8 +115,23 @@ class FakeHost : public play::GameHost {
     bool music_chosen() const override { return music; }
     void rewind_and_play_music() override { music_calls.push_back("play"); }
     void stop_music() override { music_calls.push_back("stop"); }
-    void pause_changed(bool paused) override { pause_changes.push_back(paused); }
     computer::Strength strength() const override { return chosen_strength; }
+};
+
+// Every event of the game, in order.
+class RecordingListener : public play::GameListener {
+  public:
+    std::vector<play::GameEvent> events;
+    void on_game_event(const play::GameEvent& event) override { events.push_back(event); }
+
+    template <class E>
+    std::vector<E> all() const {
+        std::vector<E> found;
+        for (const play::GameEvent& event : events) {
+            if (const E* e = std::get_if<E>(&event)) found.push_back(*e);
+        }
+        return found;
+    }
 };
 
 // One game with its three clocks in virtual time. The generator is scripted unless a seed is
@@ -132,11 +146,13 @@ struct PlayTable {
     play::VirtualClock& timer2 = time.add_clock(1000, [this] { game.Timer2Timer(); });
     play::VirtualClock& timer3 = time.add_clock(1000, [this] { game.Timer3Timer(); });
     play::Game game;
+    RecordingListener listener;
 
     explicit PlayTable(std::optional<std::uint32_t> seed = std::nullopt)
         : seeded(seed ? std::optional<rules::Pcg32Random>(*seed) : std::nullopt),
           game(view, host, play::Clocks{timer1, timer2, timer3},
                seeded ? static_cast<rules::RandomSource&>(*seeded) : random, time) {
+        game.add_listener(listener);
         game.FormCreate();
     }
 
@@ -160,6 +176,8 @@ struct PlayTable {
         player().piece_in_play = 1;
     }
     void key(play::KeyCode code) { game.FormKeyDown(code); }
+    // Whether a game has ended since the table was made.
+    bool ended() const { return !listener.all<play::GameEnded>().empty(); }
 };
 
 }  // namespace kubrano::testing

@@ -19,7 +19,7 @@ struct LogRun {
     friend bool operator==(const LogRun&, const LogRun&) = default;
 };
 
-class RecordingOutput : public rules::GameOutput {
+class RecordingOutput : public rules::GameOutput, public rules::GameScreen {
   public:
     // Every call in order, as a short line, for tests of the order of effects.
     std::vector<std::string> calls;
@@ -36,8 +36,15 @@ class RecordingOutput : public rules::GameOutput {
     int move_timer_stops = 0;
     int music_stops = 0;
     std::vector<std::optional<rules::PiecePlace>> shown[2];
+    // What the rules said happened, in order, apart from the calls above.
+    std::vector<std::string> events;
+    std::optional<rules::Side> winner;
+    // How many calls came before the result was handed over.
+    std::size_t calls_before_game_over = 0;
 
     std::string names[2] = {"Nick", "Computer"};
+
+    rules::GameScreen& screen() override { return *this; }
 
     void show_field(rules::Side side, std::optional<rules::PiecePlace> falling) override {
         shown[index(side)].push_back(falling);
@@ -96,6 +103,20 @@ class RecordingOutput : public rules::GameOutput {
     void show_message(const std::string& text) override {
         messages.push_back(text);
         calls.push_back("message " + text);
+    }
+
+    void piece_locked(rules::Side side, rules::PiecePlace place, int rows_cleared) override {
+        events.push_back(std::string("locked ") + tag(side) + " " + std::to_string(place.piece) +
+                         " at " + std::to_string(place.col) + "," + std::to_string(place.row) +
+                         " rows " + std::to_string(rows_cleared));
+    }
+    void attack_sent(rules::Side from, int rows) override {
+        events.push_back(std::string("attack from ") + tag(from) + " " + std::to_string(rows));
+    }
+    void game_over(rules::Side side) override {
+        winner = side;
+        calls_before_game_over = calls.size();
+        events.push_back(std::string("game over, winner ") + tag(side));
     }
 
     // The log's plain text, without attributes.

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "main/session.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include "game/game_window.h"
+#include "game/gamepad_control.h"
+#include "main/theme.h"
+
+namespace kubrano::frontend {
+
+SessionHooks default_session_hooks() {
+    SessionHooks hooks;
+    hooks.start_dir = working_directory();
+    hooks.today = today_short_date;
+    return hooks;
+}
+
+Session::Session(SessionHooks hooks)
+    : hooks_(std::move(hooks)),
+      music_(sound_),
+      store_(hooks_.start_dir,
+             SettingsHooks{hooks_.today, [this](const QString& file) { read_theme(file); },
+                           [this](const QString& text) { show_message(text); }}) {
+    music_.set_completion_handler([this] { MPlayer1Notify(); });
+    const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
+    start_allowed_ = restored.enable_start;
+    nickname_choices_ = restored.nickname_choices;
+    make_game_window();
+    apply_gamepad_settings(restored.gamepad);
+}
+
+Session::~Session() = default;
+
+play::Game& Session::game() {
+    return game_window_->game();
+}
+
+// The game window is made once the settings and the theme have named its players and its
+// picture.
+void Session::make_game_window() {
+    game_window_ = std::make_unique<game::GameWindow>(*this, random_, time_of_day_);
+    game_window_->set_message_sink(
+        [this](const std::string& text) { show_message(QString::fromStdString(text)); });
+    show_theme_picture();
+    gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_);
+}
+
+void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QString>>& section) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [button, action] : section)
+        pairs.emplace_back(button.toStdString(), action.toStdString());
+    game::GamepadMapping mapping;
+    const std::vector<std::string> problems = mapping.apply(pairs);
+    gamepads_->keys().set_mapping(mapping);
+    if (problems.empty()) return;
+    QStringList lines{
+        QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were "
+                       "left out:")};
+    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
+    show_message(lines.join(QLatin1Char('\n')));
+}
+
+// ---- themes, music, nickname ----
+
+void Session::read_theme(const QString& file) {
+    const Theme theme = read_theme_file(file, hooks_.start_dir);
+    settings_.midi_file = theme.midi_field;
+    // Rendered while the player looks around, the tune is ready by the first game.
+    if (music_chosen()) music_.prepare(midi_path(theme.midi_field, hooks_.start_dir).toStdString());
+    tile_sheet_file_ = theme.tile_sheet_file;
+    QStringList problems = theme.problems;
+    for (const ThemeSound& sound : theme.sounds) {
+        if (!sound_.append(sound.name.toStdString(), sound.file.toStdString()))
+            problems << QString::fromStdString(sound_.append_error());
+    }
+    if (!problems.isEmpty()) show_message(problems.join(QLatin1Char('\n')));
+}
+
+void Session::load_theme(const QString& file) {
+    read_theme(file);
+    settings_.theme = file;
+    show_theme_picture();
+}
+
+void Session::show_theme_picture() {
+    game_window_->set_tile_sheet_file(tile_sheet_file_.toStdString());
+    game_window_->DXDraw1RestoreSurface();
+    game_window_->redraw_after_theme_change();
+}
+
+void Session::choose_music(const QString& file) {
+    if (!music_.open(file.toStdString())) show_message(QString::fromStdString(music_.open_error()));
+    music_.notify_next();
+    settings_.midi_file = file;
+}
+
+NicknameExit Session::leave_nickname(const QString& text) {
+    NicknameExit exit = editname_exit(winlist_, text.toStdString());
+    settings_.nickname = QString::fromStdString(exit.text);
+    if (exit.enable_start) start_allowed_ = true;
+    return exit;
+}
+
+// ---- games ----
+
+bool Session::game_on() const {
+    return game_window_->game().game_on();
+}
+
+void Session::launch_game() {
+    game().request_new_game();
+    play_sound("game_start");
+    if (music_chosen()) open_music_for_start();
+    bring_up_game_window();
+}
+
+void Session::bring_up_game_window() {
+    game_window_->show();
+    game_window_->raise();
+    game_window_->activateWindow();
+    // Its activation starts a requested game. A window that is already active, or a desktop
+    // without a window manager, may never report one, and the start must not wait for it.
+    game().FormActivate();
+}
+
+void Session::open_music_for_start() {
+    const QString file = midi_path(settings_.midi_file, hooks_.start_dir);
+    if (QString::fromStdString(music_.file_name()) != file) {
+        // The game goes on without music; the player learns why.
+        if (!music_.open(file.toStdString())) {
+            show_message(QString::fromStdString(music_.open_error()));
+        }
+    }
+    music_.notify_next();
+}
+
+bool Session::toggle_pause() {
+    const bool paused = game().toggle_pause();
+    // Back to the game: the fields come to the front to take the keys.
+    if (!paused) bring_up_game_window();
+    return paused;
+}
+
+void Session::stop_game() {
+    game().stop();
+}
+
+std::optional<GameResult> Session::record_pending_result() {
+    if (demo_running_ || !game().take_ended_game()) return std::nullopt;
+    return record_result(winlist_, game().state());
+}
+
+void Session::end_demo() {
+    demo_running_ = false;
+    play::Game& demo_game = game();
+    if (demo_game.game_on()) demo_game.stop();
+    demo_game.take_ended_game();
+    demo_game.cancel_new_game_request();
+    game_window_->hide();
+}
+
+bool Session::save() {
+    // A demo leaves the file as it found it.
+    return demo_running_ || store_.save(settings_, winlist_);
+}
+
+void Session::show_message(const QString& text) {
+    if (hooks_.show_message) {
+        hooks_.show_message(text);
+        return;
+    }
+    QWidget* over = message_window_ && message_window_->isVisible() ? message_window_ : nullptr;
+    QMessageBox::critical(over, main_window_caption, text);
+}
+
+// ---- the music ----
+
+void Session::MPlayer1Notify() {
+    // The tune repeats for as long as the game runs; paused or over, it stays silent.
+    if (!game().state().game_running) return;
+    music_.rewind();
+    music_.play();
+    music_.notify_next();
+}
+
+// ---- play::GameHost ----
+
+std::string Session::entry_name(rules::Side side) const {
+    return winlist_
+        .at(side == rules::Side::player ? winlist_.player_entry : winlist_.computer_entry)
+        .name;
+}
+
+void Session::play_sound(std::string_view name) {
+    if (settings_.sound_effects) sound_.play(std::string(name));
+}
+
+void Session::rewind_and_play_music() {
+    music_.rewind();
+    music_.play();
+}
+
+void Session::stop_music() {
+    music_.stop();
+}
+
+}  // namespace kubrano::frontend

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One run of the program: the player's settings, the winlist, the key bindings, the sound list
+// and the music player, the generator and the time of day, the settings file, and the game
+// window with its gamepads. It is the game's host, starts, pauses and stops games, records
+// their results and saves. main() owns it; the main window and the demo are views of it and
+// die before it.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/system_time.h"
+#include "main/settings_store.h"
+#include "main/winlist.h"
+#include "platform/music_player.h"
+#include "platform/sound_device.h"
+#include "play/game_host.h"
+#include "play/key_bindings.h"
+#include "rules/chance.h"
+
+class QWidget;
+
+namespace kubrano::play {
+class Game;
+}
+
+namespace kubrano::game {
+class GameWindow;
+class GamepadControl;
+}  // namespace kubrano::game
+
+namespace kubrano::frontend {
+
+// The program's name as its main window and its messages show it.
+inline constexpr const char* main_window_caption = "Kubrano v0.3 beta";
+
+// Where the session meets the world outside: the folder it starts in, today's date, and the
+// messages to the player. Tests replace them.
+struct SessionHooks {
+    QString start_dir;
+    std::function<QString()> today;
+    // A modal box over the main window unless replaced.
+    std::function<void(const QString& message)> show_message;
+};
+
+SessionHooks default_session_hooks();
+
+class Session final : public play::GameHost {
+  public:
+    // Reads the settings file and the theme, then makes the game window; what cannot be read is
+    // told to the player.
+    explicit Session(SessionHooks hooks = default_session_hooks());
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    Winlist& winlist() { return winlist_; }
+    play::KeyBindings& bindings() { return bindings_; }
+    rules::RandomSource& random() { return random_; }
+    rules::TimeOfDaySource& time_of_day() { return time_of_day_; }
+    platform::SoundDevice& sound_device() { return sound_; }
+    platform::MusicPlayer& music_player() { return music_; }
+    game::GameWindow& game_window() { return *game_window_; }
+    play::Game& game();
+    game::GamepadControl& gamepads() { return *gamepads_; }
+    const QString& start_dir() const { return hooks_.start_dir; }
+    const QString& tile_sheet_file() const { return tile_sheet_file_; }
+
+    // A nickname is known, so a game can start; once true it stays true.
+    bool start_allowed() const { return start_allowed_; }
+    // The names the nickname box offers, as the settings file left them.
+    const QStringList& nickname_choices() const { return nickname_choices_; }
+
+    // ---- themes, music, nickname ----
+    // Reads a theme: its sounds join the sound list, its picture and music become current.
+    void read_theme(const QString& file);
+    // The player chose a theme: it is read, becomes the theme setting, and the fields show it.
+    void load_theme(const QString& file);
+    // The player chose a tune: it is opened at once (a failure is told) and becomes the MIDI
+    // setting.
+    void choose_music(const QString& file);
+    // The player left the nickname box with this text: the entry it names is chosen.
+    NicknameExit leave_nickname(const QString& text);
+
+    // ---- games ----
+    bool game_on() const;
+    // A game's start apart from the views: the start sound, the music, and the game window,
+    // whose activation starts the game.
+    void launch_game();
+    // The fields come to the front; their activation starts a requested game.
+    void bring_up_game_window();
+    // Returns whether the game is now paused; back to the game, the fields come to the front.
+    bool toggle_pause();
+    // Ends the game without a result.
+    void stop_game();
+    // Scores a game that ended since the last call: the winlist changes, the lines are for the
+    // gameline. Nothing while the demo runs.
+    std::optional<GameResult> record_pending_result();
+
+    // While the demo runs, no game is recorded and saving writes nothing.
+    void set_demo_running(bool running) { demo_running_ = running; }
+    bool demo_running() const { return demo_running_; }
+    // The demo is over: its game ends unrecorded, a start it asked for is called off, and the
+    // fields go.
+    void end_demo();
+
+    // Writes the settings file (nothing during the demo). False when the system refused: the
+    // player has been told, and saving may be tried again.
+    bool save();
+
+    void show_message(const QString& text);
+    // The window that messages stand in front of while it is visible.
+    void set_message_window(QWidget* window) { message_window_ = window; }
+
+    // play::GameHost
+    bool no_block_delay() const override { return settings_.quick_fall; }
+    std::string entry_name(rules::Side side) const override;
+    const play::KeyBindings& key_bindings() const override { return bindings_; }
+    void play_sound(std::string_view name) override;
+    bool music_chosen() const override { return !settings_.midi_file.isEmpty(); }
+    void rewind_and_play_music() override;
+    void stop_music() override;
+
+  private:
+    void make_game_window();
+    void apply_gamepad_settings(const std::vector<std::pair<QString, QString>>& section);
+    void show_theme_picture();
+    void open_music_for_start();
+    void MPlayer1Notify();
+
+    SessionHooks hooks_;
+    QWidget* message_window_ = nullptr;
+    Settings settings_;
+    Winlist winlist_;
+    play::KeyBindings bindings_;
+    rules::Pcg32Random random_;
+    game::SystemTimeOfDay time_of_day_;
+    platform::SoundDevice sound_;
+    platform::MusicPlayer music_;
+    SettingsStore store_;
+    QString tile_sheet_file_;
+    bool start_allowed_ = false;
+    QStringList nickname_choices_;
+    bool demo_running_ = false;
+    // Made last and so destroyed first: the game window refers to the generator, the time of
+    // day and this session as its host, and the gamepads to the game window and the bindings.
+    std::unique_ptr<game::GameWindow> game_window_;
+    std::unique_ptr<game::GamepadControl> gamepads_;
+};
+
+}  // namespace kubrano::frontend

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The music player's side that plays a tune from the file the cache rendered of it.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/midi_length.h"
+#include "platform/music_player.h"
+#include "platform/sound_files.h"
+
+namespace kubrano::platform {
+namespace {
+
+// Long enough not to click, short enough that a pass that is not wanted is hardly heard.
+constexpr int unwanted_pass_fade_ms = 20;
+
+}  // namespace
+
+void MusicPlayer::prepare(const std::string& file) {
+    if (!cache_ || !check_regular_file(file, "MIDI").empty()) return;
+    const auto bytes = read_whole_file(file);
+    if (bytes && midi_length(*bytes).ok) cache_->prepare(*bytes);
+}
+
+bool MusicPlayer::open_rendered() {
+    const std::string file = cache_->rendered(tune_key_);
+    if (file.empty()) return false;
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    Mix_Music* stream = source == nullptr ? nullptr : Mix_LoadMUSType_RW(source, MUS_WAV, SDL_TRUE);
+    if (stream == nullptr) {
+        // Damaged on disk: synthesise live now and render it anew for later.
+        cache_->discard(tune_key_);
+        return false;
+    }
+    // The synthesiser's tune, when one was held, goes before the bytes that it reads.
+    music_.reset(stream);
+    bytes_.clear();
+    streaming_ = true;
+    return true;
+}
+
+void MusicPlayer::wrap_pass() {
+    // The file has wrapped into its next pass already. To the handler the tune has ended; a
+    // play() from it keeps the pass that sounds, anything else ends it.
+    state_ = State::stopped;
+    carrying_on_ = true;
+    if (notify_armed_) {
+        notify_armed_ = false;
+        if (on_completed_) on_completed_();
+    }
+    if (!carrying_on_) return;
+    carrying_on_ = false;
+    counting_ = false;
+    frames_left_ = 0;
+    Mix_FadeOutMusic(unwanted_pass_fade_ms);
+}
+
+}  // namespace kubrano::platform

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The music rendered once by the real renderer, kept in a cache folder, and streamed in a loop.
+#include "platform/music_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/midi_bytes.h"
+#include "platform/music_player.h"
+#include "platform/sound_device.h"
+#include "platform/sound_fixtures.h"
+
+namespace kubrano::platform {
+namespace {
+
+using namespace kubrano::test;
+namespace fs = std::filesystem;
+
+constexpr int rate = 44'100;
+
+// One note of a quarter at 300 bpm, a 200 ms tune; the note tells tunes apart.
+Bytes tune(std::uint8_t note) {
+    return midi_file(
+        {midi_header(0, 1, 480),
+         midi_track({tempo(0, 200'000), event(0, {0xC0, 0}), event(0, {0x90, note, 90}),
+                     event(480, {0x80, note, 0}), end_of_track(0)})});
+}
+
+bool run_until(const std::function<bool()>& done, int deadline_ms = 30'000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < deadline_ms) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return done();
+}
+
+std::vector<char> file_bytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MusicCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::is_regular_file(installed_soundfont)) GTEST_SKIP() << "no General MIDI soundfont";
+    }
+    MusicCacheSettings settings(std::size_t keep = 4) const {
+        return {folder.path("cache"), KUBRANO_RENDERER, {installed_soundfont}, keep};
+    }
+    std::size_t files_in_cache() const {
+        std::size_t count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder.path("cache"), error)) {
+            count += entry.is_regular_file() ? 1 : 0;
+        }
+        return count;
+    }
+    // The finished files: the renderer writes under another name and renames.
+    std::vector<std::string> rendered_files() const {
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder.path("cache"), error)) {
+            if (entry.path().extension() == ".wav") files.push_back(entry.path().string());
+        }
+        return files;
+    }
+    void render(MusicCache& cache, const std::string& key) {
+        ASSERT_TRUE(run_until([&] { return !cache.rendering(key); })) << "still rendering";
+        ASSERT_FALSE(cache.rendered(key).empty()) << "the renderer failed";
+    }
+
+    SoundFolder folder;
+};
+
+TEST_F(MusicCacheTest, TheKeyChangesWithEverythingThatShapesTheSound) {
+    const std::string font = folder.write("font.sf2", Bytes(100, 7));
+    const MusicCacheSettings base{folder.path("cache"), KUBRANO_RENDERER, {font}, 4};
+    const std::string base_key = MusicCache(base, rate).key(tune(60));
+    ASSERT_EQ(base_key.size(), 32u);
+    EXPECT_EQ(MusicCache(base, rate).key(tune(60)), base_key) << "the same tune, the same key";
+    EXPECT_NE(MusicCache(base, rate).key(tune(61)), base_key);
+    EXPECT_NE(MusicCache(base, 48'000).key(tune(60)), base_key);
+
+    fs::last_write_time(font, fs::last_write_time(font) + std::chrono::seconds(5));
+    const std::string touched = MusicCache(base, rate).key(tune(60));
+    EXPECT_NE(touched, base_key) << "a soundfont changed in place";
+    folder.write("font.sf2", Bytes(101, 7));
+    fs::last_write_time(font, fs::last_write_time(font) + std::chrono::seconds(5));
+    EXPECT_NE(MusicCache(base, rate).key(tune(60)), touched) << "a soundfont of another size";
+
+    // Nothing can be rendered: no key, so no file is looked for.
+    for (MusicCacheSettings none : {base, base, base, base}) {
+        static int which = 0;
+        switch (which++) {
+            case 0:
+                none.folder.clear();
+                break;
+            case 1:
+                none.renderer.clear();
+                break;
+            case 2:
+                none.soundfonts.clear();
+                break;
+            case 3:
+                none.soundfonts = {folder.path("missing.sf2")};
+                break;
+        }
+        EXPECT_EQ(MusicCache(none, rate).key(tune(60)), "") << which;
+    }
+}
+
+TEST_F(MusicCacheTest, ATuneIsRenderedOnceInTheBackgroundAndFoundAgainAtTheNextStart) {
+    std::string key;
+    {
+        MusicCache cache(settings(), rate);
+        key = cache.prepare(tune(60));
+        ASSERT_FALSE(key.empty());
+        EXPECT_TRUE(cache.rendering(key)) << "prepare must not wait for the renderer";
+        EXPECT_EQ(cache.rendered(key), "");
+        render(cache, key);
+        const std::vector<char> wave = file_bytes(cache.file_of(key));
+        ASSERT_GT(wave.size(), 44u);
+        EXPECT_EQ(std::string(wave.begin(), wave.begin() + 4), "RIFF");
+        cache.prepare(tune(60));
+        EXPECT_FALSE(cache.rendering(key)) << "rendered again";
+    }
+    MusicCache next_start(settings(), rate);
+    EXPECT_EQ(next_start.rendered(key), next_start.file_of(key));
+    EXPECT_EQ(files_in_cache(), 1u) << "the renderer left files behind";
+}
+
+TEST_F(MusicCacheTest, TheFolderKeepsTheTunesUsedLast) {
+    MusicCache cache(settings(2), rate);
+    const std::string first = cache.prepare(tune(60));
+    render(cache, first);
+    const std::string second = cache.prepare(tune(62));
+    render(cache, second);
+    // Played again now: the first is the one used last but one.
+    ASSERT_FALSE(cache.rendered(first).empty());
+    const std::string third = cache.prepare(tune(64));
+    render(cache, third);
+    EXPECT_EQ(files_in_cache(), 2u);
+    EXPECT_FALSE(cache.rendered(first).empty());
+    EXPECT_EQ(cache.rendered(second), "");
+}
+
+TEST_F(MusicCacheTest, AFolderOrRendererThatFailsLeavesNoFileAndNoError) {
+    const std::string file = folder.write("plain-file", Bytes(3, 0));
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string renderer;
+    };
+    const Case cases[] = {
+        {"a folder that cannot be made", file + "/cache", KUBRANO_RENDERER},
+        {"a renderer that fails", folder.path("cache"), "/bin/false"},
+        {"a renderer that is not there", folder.path("cache"), folder.path("no-renderer")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicCache cache({c.folder, c.renderer, {installed_soundfont}, 4}, rate);
+        const std::string key = cache.prepare(tune(60));
+        ASSERT_FALSE(key.empty());
+        EXPECT_TRUE(run_until([&] { return !cache.rendering(key); }));
+        EXPECT_EQ(cache.rendered(key), "");
+    }
+}
+
+// The game's way of looping, recorded through SDL's disk output: once the tune is rendered, a
+// game plays the file, and each rewind and play on completion keeps the pass that the file has
+// already wrapped into, so the recording is the file looped without a single frame missing.
+TEST_F(MusicCacheTest, AGameAfterTheRenderingStreamsTheFileAndLoopsItWithoutASeam) {
+    const std::string recording = folder.path("played.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", recording.c_str());
+    const std::string midi = folder.write("tune.mid", tune(67));
+    std::string rendered;
+    bool played_on = false;
+    {
+        SoundDevice device;
+        MusicPlayer player(device, settings());
+        ASSERT_TRUE(player.open(midi)) << player.open_error();
+        EXPECT_FALSE(player.streaming()) << "nothing is rendered yet";
+        ASSERT_TRUE(run_until([&] { return rendered_files().size() == 1; }));
+        rendered = rendered_files().front();
+
+        int completions = 0;
+        player.set_completion_handler([&] {
+            if (++completions < 4) {
+                player.rewind();
+                player.play();
+                player.notify_next();
+            }
+        });
+        player.rewind();
+        ASSERT_TRUE(player.play());
+        EXPECT_TRUE(player.streaming());
+        player.notify_next();
+        ASSERT_TRUE(run_until([&] { return completions == 4; }, 10'000));
+        played_on = player.playing();
+        // The fade of the pass nobody asked for, and some silence after it.
+        run_until([] { return false; }, 300);
+    }
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    EXPECT_FALSE(played_on) << "the fourth end was not followed by a play";
+
+    const std::vector<char> wave = file_bytes(rendered);
+    const std::vector<char> heard = file_bytes(recording);
+    // The wave's samples begin after its 44-byte head, its sampler chunk (68 bytes) and the
+    // data chunk's head; the loop's frames are in the sampler chunk.
+    auto number = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(wave[at + i]);
+        return value;
+    };
+    const std::size_t data = 12 + 8 + 16 + 8 + 60 + 8;
+    ASSERT_EQ(std::string(wave.begin() + data - 8, wave.begin() + data - 4), "data");
+    const std::int64_t loop_start = number(12 + 24 + 8 + 44);
+    const std::int64_t loop_end = number(12 + 24 + 8 + 48) + 1;
+    const std::int64_t pass = 8'820;  // 200 ms
+    ASSERT_EQ(loop_end - loop_start, pass);
+
+    auto first_sound = [](const std::vector<char>& bytes, std::size_t from) {
+        std::size_t at = from;
+        while (at + 4 <= bytes.size() &&
+               (bytes[at] | bytes[at + 1] | bytes[at + 2] | bytes[at + 3]) == 0) {
+            at += 4;
+        }
+        return at;
+    };
+    const std::size_t wave_at = first_sound(wave, data);
+    const std::size_t heard_at = first_sound(heard, 0);
+    const auto skipped = static_cast<std::int64_t>((wave_at - data) / 4);
+    std::int64_t mismatches = 0;
+    std::int64_t frame = skipped;  // in the file, as a looping stream reads it
+    for (std::int64_t i = 0; i < 4 * pass - skipped; ++i) {
+        const std::size_t h = heard_at + 4 * static_cast<std::size_t>(i);
+        const std::size_t w = data + 4 * static_cast<std::size_t>(frame);
+        ASSERT_LT(h + 4, heard.size() + 1) << "the recording ends early";
+        if (!std::equal(heard.begin() + h, heard.begin() + h + 4, wave.begin() + w)) ++mismatches;
+        if (++frame == loop_end) frame = loop_start;
+    }
+    EXPECT_EQ(mismatches, 0) << "frames of the four passes that differ from the file looped";
+    // Nothing after the fade.
+    ASSERT_GT(heard.size(), 4 * 4410u);
+    EXPECT_EQ(first_sound(heard, heard.size() - 4 * 4410), heard.size());
+}
+
+}  // namespace
+}  // namespace kubrano::platform
