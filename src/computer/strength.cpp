@@ -19,6 +19,20 @@ std::string_view strength_name(Strength strength) {
     return "normal";
 }
 
+std::string_view strength_label(Strength strength) {
+    switch (strength) {
+        case Strength::easy:
+            return "Easy";
+        case Strength::normal:
+            return "Normal";
+        case Strength::hard:
+            return "Hard";
+        case Strength::master:
+            return "Master";
+    }
+    return "Normal";
+}
+
 std::optional<Strength> parse_strength(std::string_view text) {
     const auto blank = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);

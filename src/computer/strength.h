@@ -15,8 +15,10 @@ enum class Strength { easy, normal, hard, master };
 inline constexpr std::array<Strength, 4> all_strengths{Strength::easy, Strength::normal,
                                                        Strength::hard, Strength::master};
 
-// "easy", "normal", "hard", "master".
+// "easy", "normal", "hard", "master": the words of the command line and the settings file.
 std::string_view strength_name(Strength strength);
+// "Easy", "Normal", "Hard", "Master": the strength as the player reads it.
+std::string_view strength_label(Strength strength);
 // The name as strength_name writes it, in any case, without surrounding blanks; nothing for any
 // other word.
 std::optional<Strength> parse_strength(std::string_view text);
