@@ -12,6 +12,8 @@
 #include "rules/piece_catalogue.h"
 #include "rules/silent_output.h"
 #include "simulator.h"
+#include "strength_table.h"
+#include "weight_tuner.h"
 
 namespace kubrano::tools {
 
@@ -21,7 +23,11 @@ constexpr std::string_view usage =
     "usage: kubrano-sim plan --piece P [--next N] FIELD\n"
     "       kubrano-sim lock --side player|computer --at P,C,R [--other P,C,R] [--seed S] "
     "PLAYER_FIELD COMPUTER_FIELD\n"
-    "       kubrano-sim games --count N [--seed S] [--swiftfall] [--check]";
+    "       kubrano-sim games --count N [--seed S] [--swiftfall] [--check] [--computer LEVEL] "
+    "[--player autopilot|LEVEL]\n"
+    "       kubrano-sim strengths [--games N] [--seed S]\n"
+    "       kubrano-sim tune [--games N] [--rounds R] [--seed S]\n"
+    "LEVEL is easy, normal, hard or master";
 
 // ---- plan ----
 
@@ -99,11 +105,40 @@ int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostrea
 
 // ---- games ----
 
+// `expected` names the words the option takes, for the message.
+std::optional<Problem> parse_level(std::string_view option, const std::string& text,
+                                   std::string_view expected, computer::Strength& strength) {
+    const auto parsed = computer::parse_strength(text);
+    if (!parsed)
+        return Problem{std::string(option) + " '" + text + "' is not " + std::string(expected)};
+    strength = *parsed;
+    return std::nullopt;
+}
+
+std::optional<Problem> parse_sides(const ParsedOptions& parsed, SimulationOptions& options) {
+    if (const std::string* level = parsed.value("--computer")) {
+        if (auto p =
+                parse_level("--computer", *level, "easy, normal, hard or master", options.computer))
+            return p;
+        options.name_sides = true;
+    }
+    if (const std::string* player = parsed.value("--player")) {
+        options.name_sides = true;
+        if (*player == "autopilot") return std::nullopt;
+        computer::Strength strength{};
+        if (auto p = parse_level("--player", *player, "autopilot, easy, normal, hard or master",
+                                 strength))
+            return p;
+        options.player = strength;
+    }
+    return std::nullopt;
+}
+
 std::optional<Problem> parse_games(const std::vector<std::string>& args,
                                    SimulationOptions& options) {
     ParsedOptions parsed;
-    if (auto problem =
-            parse_options(args, {"--count", "--seed"}, {"--swiftfall", "--check"}, parsed))
+    if (auto problem = parse_options(args, {"--count", "--seed", "--computer", "--player"},
+                                     {"--swiftfall", "--check"}, parsed))
         return problem;
     if (!parsed.positionals.empty())
         return Problem{"unexpected argument '" + parsed.positionals[0] + "'"};
@@ -118,7 +153,7 @@ std::optional<Problem> parse_games(const std::vector<std::string>& args,
     }
     options.swiftfall = parsed.switches.count("--swiftfall") != 0;
     options.check = parsed.switches.count("--check") != 0;
-    return std::nullopt;
+    return parse_sides(parsed, options);
 }
 
 // One line, rewritten in place, at most a hundred times per run.
@@ -152,12 +187,68 @@ int run_games_command(const std::vector<std::string>& args, std::ostream& out, s
     return summary.stopped ? exit_stopped : exit_success;
 }
 
+// ---- strengths and tune ----
+
+// Reads an optional whole number in lo..hi into `value`, which keeps its default otherwise.
+template <typename T>
+std::optional<Problem> optional_number(const ParsedOptions& parsed, std::string_view option,
+                                       std::int64_t lo, std::int64_t hi, T& value) {
+    const std::string* text = parsed.value(option);
+    if (!text) return std::nullopt;
+    std::int64_t number = 0;
+    if (auto p = parse_in_range(option, *text, lo, hi, number)) return p;
+    value = static_cast<T>(number);
+    return std::nullopt;
+}
+
+std::optional<Problem> no_positionals(const ParsedOptions& parsed) {
+    if (parsed.positionals.empty()) return std::nullopt;
+    return Problem{"unexpected argument '" + parsed.positionals[0] + "'"};
+}
+
+int run_strengths_command(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err, bool err_is_terminal) {
+    ParsedOptions parsed;
+    std::uint64_t games = 2000;
+    std::uint32_t seed = 1;
+    if (auto p = parse_options(args, {"--games", "--seed"}, {}, parsed))
+        return report_problem(err, *p);
+    if (auto p = no_positionals(parsed)) return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--games", 1, INT64_MAX, games))
+        return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--seed", 0, UINT32_MAX, seed))
+        return report_problem(err, *p);
+    const auto results =
+        measure_strengths(games, seed, err_is_terminal ? progress_line(err) : ProgressFn{});
+    out << format_strength_table(results);
+    return exit_success;
+}
+
+int run_tune_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ParsedOptions parsed;
+    TuneOptions options;
+    if (auto p = parse_options(args, {"--games", "--rounds", "--seed"}, {}, parsed))
+        return report_problem(err, *p);
+    if (auto p = no_positionals(parsed)) return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--games", 1, INT64_MAX, options.games))
+        return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--rounds", 0, 1000, options.rounds))
+        return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--seed", 0, UINT32_MAX, options.seed))
+        return report_problem(err, *p);
+    const computer::HardWeights found =
+        tune_hard_weights(computer::published_hard_weights, options, out);
+    out << format_weights(found);
+    return exit_success;
+}
+
 }  // namespace
 
 int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                     std::ostream& err, bool err_is_terminal, const std::atomic<bool>* stop) {
     if (args.empty())
-        return report_problem(err, Problem{"missing subcommand (plan, lock or games)"});
+        return report_problem(err,
+                              Problem{"missing subcommand (plan, lock, games, strengths or tune)"});
     if (args[0] == "--help" || args[0] == "-h") {
         out << usage << '\n';
         return exit_success;
@@ -165,6 +256,8 @@ int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std:
     if (args[0] == "plan") return run_plan(args, in, out, err);
     if (args[0] == "lock") return run_lock(args, in, out, err);
     if (args[0] == "games") return run_games_command(args, out, err, err_is_terminal, stop);
+    if (args[0] == "strengths") return run_strengths_command(args, out, err, err_is_terminal);
+    if (args[0] == "tune") return run_tune_command(args, out, err);
     return report_problem(err, Problem{"unknown subcommand '" + args[0] + "'"});
 }
 

@@ -6,13 +6,19 @@
 //   kubrano-sim plan --piece P [--next N] FIELD
 //   kubrano-sim lock --side player|computer --at P,C,R [--other P,C,R] [--seed S]
 //                    PLAYER_FIELD COMPUTER_FIELD
-//   kubrano-sim games --count N [--seed S] [--swiftfall] [--check]
+//   kubrano-sim games --count N [--seed S] [--swiftfall] [--check] [--computer LEVEL]
+//                     [--player autopilot|LEVEL]
+//   kubrano-sim strengths [--games N] [--seed S]
+//   kubrano-sim tune [--games N] [--rounds R] [--seed S]
 //
 // plan asks the computer opponent where it would put a piece that has just entered the field
 // FIELD (a file, or "-" for standard input: 22 lines of 12 characters, '.' empty, '#' or 'X'
 // occupied) and prints "rank=R column=C orientation=O rotations=K". lock shows what one lock does
 // to both fields (lock_query.h). games plays whole games headless and prints a summary
-// (simulator.h).
+// (simulator.h), with the computer at strength LEVEL (easy, normal, hard or master) and the
+// player's side as the autopilot or as LEVEL would play it. strengths measures how often each
+// strength wins and prints the table (strength_table.h); tune searches Hard's weights
+// (weight_tuner.h).
 
 #include <atomic>
 #include <iosfwd>

@@ -149,7 +149,8 @@ void Session::stop_game() {
 
 std::optional<GameResult> Session::record_pending_result() {
     if (demo_running_ || !game().take_ended_game()) return std::nullopt;
-    return record_result(winlist_, game().state());
+    // The strength the game was played at, whatever the settings say by now.
+    return record_result(winlist_, game().state(), game().opponent().strength);
 }
 
 void Session::end_demo() {

@@ -129,6 +129,7 @@ class Session final : public play::GameHost {
     bool music_chosen() const override { return !settings_.midi_file.isEmpty(); }
     void rewind_and_play_music() override;
     void stop_music() override;
+    computer::Strength strength() const override { return settings_.strength; }
 
   private:
     void make_game_window();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
-// program started in: the theme, the nickname, the winlist, the two switches, the keys and the
-// date the today counters belong to. Read once while the session is made, written once when the
-// program closes.
+// program started in: the theme, the nickname, the winlist, the two switches, the keys, the
+// computer's strength and the date the today counters belong to. Read once while the session is
+// made, written once when the program closes.
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "computer/strength.h"
 #include "main/key_fields.h"
 #include "main/winlist.h"
 #include "play/key_bindings.h"
@@ -32,6 +33,8 @@ struct Settings {
     // The MIDI field: set by the theme and by the player's choice, written at close but never
     // read back from the file (the theme names the music at every start).
     QString midi_file;
+    // How strong the computer plays; a game reads it as it starts.
+    computer::Strength strength = computer::Strength::normal;
 };
 
 struct SettingsHooks {
@@ -79,6 +82,7 @@ class SettingsStore {
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
+    computer::Strength read_strength(const QString& text) const;
     bool keep_replaced_file() const;
 
     QString start_dir_;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/ini_file.h"
 #include "support/refused_writes.h"
 
 namespace kubrano::frontend {
@@ -130,7 +131,8 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
                                                                 "8=Control\n"
                                                                 "\n"
                                                                 "[Misc]\n"
-                                                                "qfall=off\n")
+                                                                "qfall=off\n"
+                                                                "strength=normal\n")
                                                      .arg(default_theme));
 }
 
@@ -169,7 +171,8 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     expected.replace("Date=15/12/2026", "Date=16/12/2026")
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
         .replace("onoff=On", "onoff=off")
-        .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid");
+        .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid")
+        .replace("scale=2", "scale=2\r\nstrength=normal");
     EXPECT_EQ(ini_contents(), expected);
 }
 
@@ -316,6 +319,59 @@ TEST_F(SettingsStoreTest, SwitchesAreOnlyForExactlyOn) {
         EXPECT_EQ(controls_.sound_effects, ticked);
         EXPECT_EQ(controls_.quick_fall, ticked);
     }
+}
+
+// The computer's strength under [Misc]: Normal when the file does not say, any case of the four
+// words, and a word the game does not know is told and plays Normal. The save writes what was
+// read, and the keys beside it stay.
+TEST_F(SettingsStoreTest, TheStrengthIsReadCheckedAndWrittenBack) {
+    struct Case {
+        const char* stored;  // nullptr for no key at all
+        computer::Strength read;
+        bool told;
+    };
+    const Case cases[] = {
+        {nullptr, computer::Strength::normal, false},
+        {"", computer::Strength::normal, false},
+        {"easy", computer::Strength::easy, false},
+        {"normal", computer::Strength::normal, false},
+        {"Hard", computer::Strength::hard, false},
+        {" master ", computer::Strength::master, false},
+        {"expert", computer::Strength::normal, true},
+        {"hard2", computer::Strength::normal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no key");
+        QByteArray misc = "[Misc]\nqfall=on\n";
+        if (c.stored) misc += QByteArray("strength=") + c.stored + "\n";
+        write_ini("[Main]\nNickname=Anna\n" + misc + "scale=2\n[Keys]\n8=Control\n");
+        messages_.clear();
+        controls_ = Settings();
+        controls_.strength = computer::Strength::hard;  // left from an earlier run: replaced
+        SettingsStore store = make_store();
+        restore(store);
+        EXPECT_EQ(controls_.strength, c.read);
+        EXPECT_EQ(messages_.size(), c.told ? 1 : 0) << messages_.join("\n").toStdString();
+        EXPECT_TRUE(controls_.quick_fall) << "the reading goes on";
+        EXPECT_EQ(controls_.key_texts[KeySlot::rotate_right], u"Control");
+
+        ASSERT_TRUE(store.save(controls_, winlist_));
+        platform::IniFile saved(ini_path());
+        ASSERT_TRUE(saved.load());
+        EXPECT_EQ(saved.value(u"Misc", u"strength"),
+                  QString::fromUtf8(computer::strength_name(c.read)));
+        EXPECT_EQ(saved.value(u"Misc", u"scale"), u"2");
+    }
+}
+
+TEST_F(SettingsStoreTest, AnUnknownStrengthIsToldWithTheWordsThatWork) {
+    write_ini("[Misc]\nstrength=expert\n");
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("The computer strength \"expert\" under [Misc] "
+                                                    "in %1 is not one of easy, normal, hard or "
+                                                    "master; normal is used.")
+                                         .arg(ini_path())});
 }
 
 // A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
