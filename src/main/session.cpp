@@ -27,6 +27,7 @@ Session::Session(SessionHooks hooks)
     const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
     start_allowed_ = restored.enable_start;
     nickname_choices_ = restored.nickname_choices;
+    apply_settings();
     make_game_window();
     apply_gamepad_settings(restored.gamepad);
 }
@@ -60,6 +61,11 @@ void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QStrin
                        "left out:")};
     for (const std::string& problem : problems) lines << QString::fromStdString(problem);
     show_message(lines.join(QLatin1Char('\n')));
+}
+
+void Session::apply_settings() {
+    sound_.set_volume(settings_.effects_volume);
+    music_.set_volume(settings_.music_volume);
 }
 
 // ---- themes, music, nickname ----

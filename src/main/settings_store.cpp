@@ -11,6 +11,7 @@
 
 #include "main/key_names.h"
 #include "main/name_list.h"
+#include "main/option_table.h"
 #include "platform/ini_file.h"
 
 namespace kubrano::frontend {
@@ -70,6 +71,7 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
     }
     settings.sound_effects = true;
     settings.quick_fall = false;
+    reset_options(settings);
     winlist.player_entry = 1;
     winlist.at(1).name = settings.nickname.toStdString();
     winlist.computer_entry = 2;
@@ -133,6 +135,8 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
         start_date_ = today;
 
         settings.quick_fall = file.value(u"Misc", u"qfall") == on;
+        if (const QStringList problems = read_options(file, settings); !problems.isEmpty())
+            message(problems.join(QLatin1Char('\n')));
         restored.gamepad = file.pairs(u"Gamepad");
         const QString theme = file.value(u"Main", u"theme");
         if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
@@ -172,6 +176,7 @@ bool SettingsStore::save(const Settings& settings,
     for (const KeyField& field : fields_in_file_order())
         file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
     file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
+    write_options(file, settings);
     if (!file.save(&why)) {
         message(QStringLiteral("Unable to write to %1").arg(path()));
         return false;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
-// program started in: the theme, the nickname, the winlist, the two switches, the keys and the
-// date the today counters belong to. Read once while the session is made, written once when the
-// program closes.
+// program started in: the theme, the nickname, the winlist, the two switches, the keys, the
+// date the today counters belong to, and the options of the "More settings..." dialog. Read once
+// while the session is made, written once when the program closes.
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +14,7 @@
 
 #include "main/key_fields.h"
 #include "main/winlist.h"
+#include "platform/volume.h"
 #include "play/key_bindings.h"
 
 namespace kubrano::frontend {
@@ -31,6 +32,10 @@ struct Settings {
     // The MIDI field: set by the theme and by the player's choice, written at close but never
     // read back from the file (the theme names the music at every start).
     QString midi_file;
+
+    // The options of the "More settings..." dialog (option_table.h).
+    int effects_volume = platform::max_volume;
+    int music_volume = platform::max_volume;
 };
 
 struct SettingsHooks {
