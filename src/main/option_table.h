@@ -6,9 +6,9 @@
 // settings file and the dialog both work from the table alone.
 //
 // A new option is a new field in `Settings` (holding the value that plays as the game did
-// before the option existed) and one line in its group below; a new group is a title and its
-// lines. Whatever takes effect at once is applied in `Session::apply_settings`, which the
-// dialog calls after every change.
+// before the option existed) and one line in its group in the table of option_table.cpp; a new
+// group is a title and its lines. Whatever takes effect at once is applied in
+// `Session::apply_settings`, which the dialog calls after every change.
 
 #include <QString>
 #include <QStringList>
@@ -56,6 +56,10 @@ struct Option {
     const char* label;    // its text in the dialog
     const char* what;     // what the messages call it, e.g. "music volume"
     std::variant<NumberOption, SwitchOption, ChoiceOption> kind;
+    // The key of a switch above it that this option only matters with (a key repeat's delay
+    // needs the key repeat): the dialog lets it be changed only while that switch is on. The
+    // file keeps its value either way.
+    const char* needs = nullptr;
 };
 
 struct OptionGroup {

@@ -18,7 +18,7 @@ inline std::span<const OptionGroup> test_options() {
              {"Test", "ghost", "Show the ghost piece", "test ghost",
               SwitchOption{&Settings::quick_fall, false}},
              {"Test", "delay", "Repeat delay:", "test delay",
-              NumberOption{&Settings::effects_volume, 50, 500, 170, " ms"}},
+              NumberOption{&Settings::effects_volume, 50, 500, 170, " ms"}, "ghost"},
          }},
         {"Computer",
          {
