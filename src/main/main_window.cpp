@@ -25,6 +25,7 @@
 #include "main/fonts.h"
 #include "main/key_config_group.h"
 #include "main/key_dialog.h"
+#include "main/more_settings_dialog.h"
 #include "main/nickname_input.h"
 #include "main/start_hint.h"
 #include "main/theme.h"
@@ -214,6 +215,10 @@ void MainWindow::build_settings_group() {
     Edittheme_->setGeometry(12, 162, 300, 21);
     auto* theme_button = make_button(setGrup_, "Button3", "...", {318, 162, 26, 21});
     connect(theme_button, &QPushButton::clicked, this, [this] { loadtheme(); });
+
+    // Beside the settings group, level with its bottom edge, in room the view leaves free.
+    btnmore_ = make_button(this, "btnmore", "More settings...", more_settings_button_place);
+    connect(btnmore_, &QPushButton::clicked, this, [this] { btnmoreClick(); });
 }
 
 void MainWindow::build_about_view() {
@@ -316,6 +321,16 @@ void MainWindow::Button4Click() {
     Editmid_->setText(file);
 }
 
+void MainWindow::btnmoreClick() {
+    if (more_settings_ == nullptr) {
+        more_settings_ = new MoreSettingsDialog(
+            session_.settings(), [this] { session_.apply_settings(); }, this);
+    }
+    more_settings_->show();
+    more_settings_->raise();
+    more_settings_->activateWindow();
+}
+
 // ---- starting, pausing and stopping ----
 
 void MainWindow::btnStartgClick() {
@@ -403,7 +418,7 @@ void MainWindow::gameline_break() {
 std::vector<QWidget*> MainWindow::view_controls(MainView view) const {
     switch (view) {
         case MainView::gameline: return {redparty_, btnStartg_, btnpause_};
-        case MainView::settings: return {grupkeys_, setGrup_};
+        case MainView::settings: return {grupkeys_, setGrup_, btnmore_};
         case MainView::winlist: return {Grpwinl_};
         case MainView::about: return {panellogo_, lablogo_, labver_, labemail_};
     }
@@ -473,6 +488,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     session_.game_window().hide();
     key_dialog_->hide();
+    if (more_settings_ != nullptr) more_settings_->hide();
     QApplication::quit();
 }
 

@@ -28,6 +28,7 @@ Session::Session(SessionHooks hooks)
     const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
     start_allowed_ = restored.enable_start;
     nickname_choices_ = restored.nickname_choices;
+    apply_settings();
     make_game_window();
     apply_gamepad_settings(restored.gamepad);
 }
@@ -61,6 +62,11 @@ void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QStrin
     show_message(short_list(
         QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were left out:"),
         items));
+}
+
+void Session::apply_settings() {
+    sound_.set_volume(settings_.effects_volume);
+    music_.set_volume(settings_.music_volume);
 }
 
 // ---- themes, music, nickname ----

@@ -12,6 +12,7 @@
 
 #include "main/key_names.h"
 #include "main/name_list.h"
+#include "main/option_table.h"
 #include "platform/ini_file.h"
 
 namespace kubrano::frontend {
@@ -72,6 +73,7 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
     settings.sound_effects = true;
     settings.quick_fall = false;
     settings.strength = computer::Strength::normal;
+    reset_options(settings);
     winlist.player_entry = 1;
     winlist.at(1).name = settings.nickname.toStdString();
     winlist.computer_entry = 2;
@@ -135,6 +137,8 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
 
         settings.quick_fall = file.value(u"Misc", u"qfall") == on;
         settings.strength = read_strength(file.value(u"Misc", u"strength"));
+        if (const QStringList problems = read_options(file, settings); !problems.isEmpty())
+            message(problems.join(QLatin1Char('\n')));
         restored.gamepad = file.pairs(u"Gamepad");
         const QString theme = file.value(u"Main", u"theme");
         if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
@@ -192,6 +196,7 @@ bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
         file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
     file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
     file.set_value(u"Misc", u"strength", q(computer::strength_name(settings.strength)));
+    write_options(file, settings);
     if (!file.save()) {
         message(QStringLiteral("Unable to write to %1").arg(path()));
         return false;

@@ -2,8 +2,8 @@
 #pragma once
 // Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
 // program started in: the theme, the nickname, the winlist, the two switches, the keys, the
-// computer's strength and the date the today counters belong to. Read once while the session is
-// made, written once when the program closes.
+// computer's strength, the date the today counters belong to, and the options of the "More
+// settings..." dialog. Read once while the session is made, written once when the program closes.
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +16,7 @@
 #include "computer/strength.h"
 #include "main/key_fields.h"
 #include "main/winlist.h"
+#include "platform/volume.h"
 #include "play/key_bindings.h"
 
 namespace kubrano::frontend {
@@ -35,6 +36,10 @@ struct Settings {
     QString midi_file;
     // How strong the computer plays; a game reads it as it starts.
     computer::Strength strength = computer::Strength::normal;
+
+    // The options of the "More settings..." dialog (option_table.h).
+    int effects_volume = platform::max_volume;
+    int music_volume = platform::max_volume;
 };
 
 struct SettingsHooks {

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 #include "platform/midi_length.h"
 #include "platform/music_loop.h"
 #include "platform/sound_device.h"
@@ -29,6 +31,8 @@ MusicPlayer::MusicPlayer(SoundDevice& device, MusicCacheSettings cache)
     Mix_RegisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames, nullptr, this);
     hooked_ = true;
     cache_ = std::make_unique<MusicCache>(std::move(cache), frames_per_second_);
+    // SDL keeps the music's level from one player to the next: each starts from its own.
+    apply_volume();
 }
 
 MusicPlayer::~MusicPlayer() {
@@ -187,6 +191,16 @@ void MusicPlayer::rewind() {
     } else if (state_ == State::stopped) {
         halt_music();
     }
+}
+
+void MusicPlayer::set_volume(int volume) {
+    volume_ = std::clamp(volume, min_volume, max_volume);
+    apply_volume();
+}
+
+void MusicPlayer::apply_volume() {
+    // SDL_mixer keeps the level across tunes and plays and hands it to the synthesiser too.
+    if (hooked_) Mix_VolumeMusic(mixer_level(volume_));
 }
 
 void MusicPlayer::finish_pass() {

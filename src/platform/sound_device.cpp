@@ -100,6 +100,7 @@ void SoundDevice::open_audio() {
     }
     if (!open_) return;
     Mix_AllocateChannels(mixing_channels);
+    apply_volume();
     const char* driver = SDL_GetCurrentAudioDriver();
     audible_ = driver != nullptr && std::string_view(driver) != "dummy";
 }
@@ -157,6 +158,17 @@ bool SoundDevice::play(const std::string& name) {
         if (oldest < 0 || Mix_PlayChannel(oldest, entry->wave.get(), 0) < 0) return false;
     }
     return true;
+}
+
+void SoundDevice::set_volume(int volume) {
+    volume_ = std::clamp(volume, min_volume, max_volume);
+    apply_volume();
+}
+
+void SoundDevice::apply_volume() {
+    static_assert(mixer_full_level == MIX_MAX_VOLUME);
+    // Every channel at once: the effects sounding now follow too.
+    if (open_) Mix_Volume(-1, mixer_level(volume_));
 }
 
 int SoundDevice::playing_channels() const {

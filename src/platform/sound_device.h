@@ -10,6 +10,8 @@
 // finds the entry added last, so a theme read later overrides the names it supplies and leaves the
 // others. Playing never waits, and effects overlap: when every mixing channel is busy the
 // effect that started first gives way to the new one.
+//
+// The effects volume (0 to 100, see volume.h) holds for every effect, those sounding included.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "platform/result.h"
+#include "platform/volume.h"
 
 struct Mix_Chunk;
 
@@ -55,6 +58,10 @@ class SoundDevice {
     // The names of the effects sounding at this moment, channel by channel.
     std::vector<std::string> sounding() const;
 
+    // Takes effect at once, also for the effects sounding; kept while the output is closed.
+    void set_volume(int volume);
+    int volume() const { return volume_; }
+
   private:
     struct FreeWave {
         void operator()(Mix_Chunk* wave) const;
@@ -67,10 +74,12 @@ class SoundDevice {
     };
     const Entry* find(const std::string& name) const;
     void open_audio();
+    void apply_volume();
 
     std::vector<Entry> entries_;
     bool open_ = false;
     bool audible_ = false;
+    int volume_ = max_volume;
 };
 
 }  // namespace kubrano::platform

@@ -120,6 +120,8 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
                                                                 "[Sound]\n"
                                                                 "Midifile=\n"
                                                                 "onoff=on\n"
+                                                                "effects_volume=100\n"
+                                                                "music_volume=100\n"
                                                                 "\n"
                                                                 "[Keys]\n"
                                                                 "1=Up\n"
@@ -170,7 +172,7 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     QByteArray expected = hand_written;
     expected.replace("Date=15/12/2026", "Date=16/12/2026")
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
-        .replace("onoff=On", "onoff=off")
+        .replace("onoff=On", "onoff=off\r\neffects_volume=100\r\nmusic_volume=100")
         .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid")
         .replace("scale=2", "scale=2\r\nstrength=normal");
     EXPECT_EQ(ini_contents(), expected);
@@ -372,6 +374,60 @@ TEST_F(SettingsStoreTest, AnUnknownStrengthIsToldWithTheWordsThatWork) {
                                                     "in %1 is not one of easy, normal, hard or "
                                                     "master; normal is used.")
                                          .arg(ini_path())});
+}
+
+// The volumes of the "More settings..." dialog under [Sound]: full when the file does not say,
+// a value that cannot be used is told and replaced by full volume, and the save writes what
+// was read next to the keys the program does not know.
+TEST_F(SettingsStoreTest, VolumesAreReadCheckedAndWrittenBack) {
+    const struct {
+        const char* effects;  // the stored text; nullptr for no key at all
+        const char* music;
+        int effects_read;
+        int music_read;
+        int problems;
+    } cases[] = {
+        {nullptr, nullptr, 100, 100, 0}, {"0", "57", 0, 57, 0},      {"100", "0", 100, 0, 0},
+        {"101", "-1", 100, 100, 2},      {"loud", "57", 100, 57, 1}, {"", " 30 ", 100, 30, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.effects ? c.effects : "none") << ", " << (c.music ? c.music : "none"));
+        QByteArray sound = "[Sound]\nonoff=on\nbalance=left\n";
+        if (c.effects) sound += QByteArray("effects_volume=") + c.effects + "\n";
+        if (c.music) sound += QByteArray("music_volume=") + c.music + "\n";
+        write_ini("[Main]\nNickname=Anna\n" + sound + "[Misc]\nqfall=on\n");
+        messages_.clear();
+        controls_ = Settings();
+        SettingsStore store = make_store();
+        restore(store);
+        EXPECT_EQ(controls_.effects_volume, c.effects_read);
+        EXPECT_EQ(controls_.music_volume, c.music_read);
+        EXPECT_TRUE(controls_.quick_fall) << "the reading goes on";
+        ASSERT_EQ(messages_.size(), c.problems ? 1 : 0) << messages_.join("\n").toStdString();
+        if (c.problems) {
+            EXPECT_EQ(messages_[0].count(u'\n') + 1, c.problems);
+        }
+
+        ASSERT_TRUE(store.save(controls_, winlist_));
+        platform::IniFile saved(ini_path());
+        ASSERT_TRUE(saved.load());
+        EXPECT_EQ(saved.value(u"Sound", u"effects_volume"), QString::number(c.effects_read));
+        EXPECT_EQ(saved.value(u"Sound", u"music_volume"), QString::number(c.music_read));
+        EXPECT_EQ(saved.value(u"Sound", u"balance"), u"left");
+    }
+}
+
+TEST_F(SettingsStoreTest, AVolumeThatCannotBeUsedIsToldWithWhatIsUsedInstead) {
+    write_ini("[Sound]\nmusic_volume=loud\neffects_volume=101\n");
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_EQ(messages_,
+              QStringList{QStringLiteral("The effects volume \"101\" under [Sound] in %1 is not a "
+                                         "whole number from 0 to 100; 100 is used.\n"
+                                         "The music volume \"loud\" under [Sound] in %1 is not a "
+                                         "whole number from 0 to 100; 100 is used.")
+                              .arg(ini_path())});
 }
 
 // A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
