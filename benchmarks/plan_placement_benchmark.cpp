@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Time of one placement search on realistic mid-game fields, for every kind of piece.
+// Time of one placement search on realistic mid-game fields, for every kind of piece: Normal's
+// ranked rules, and Hard's search with its look-ahead.
 // Run: build/bin/plan_placement_benchmark --benchmark_repetitions=5
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "computer/computer_plan.h"
+#include "computer/hard_search.h"
 #include "computer/placement_search.h"
 #include "rules/field_text.h"
 #include "rules/game_state.h"
@@ -105,6 +107,39 @@ void BM_PlanPlacementPerField(benchmark::State& bench) {
     plan_in_turn(bench, cases);
 }
 BENCHMARK(BM_PlanPlacementPerField)->DenseRange(0, 5);
+
+// Hard's search as the game makes it at level 0: the move timer acts within two game clock rows.
+constexpr int hard_fall_rows = 2;
+
+void hard_in_turn(benchmark::State& bench, const std::vector<Case>& cases) {
+    std::size_t i = 0;
+    for (auto _ : bench) {
+        const Case& c = cases[i];
+        if (++i == cases.size()) i = 0;
+        auto placement = computer::best_hard_placement(
+            c.state.side(rules::Side::computer), computer::tuned_hard_weights, hard_fall_rows);
+        benchmark::DoNotOptimize(placement);
+    }
+}
+
+// One Hard plan (every reachable placement, the best of them again with each placement of the
+// next piece) per iteration, cycling through every field and piece.
+void BM_HardPlan(benchmark::State& bench) {
+    const std::vector<Case> cases = build_cases();
+    hard_in_turn(bench, cases);
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_HardPlan);
+
+void BM_HardPlanPerField(benchmark::State& bench) {
+    const std::vector<Case> all = build_cases();
+    const std::size_t per_field = all.size() / field_rows.size();
+    const auto first = static_cast<std::size_t>(bench.range(0)) * per_field;
+    const std::vector<Case> cases(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                  all.begin() + static_cast<std::ptrdiff_t>(first + per_field));
+    hard_in_turn(bench, cases);
+}
+BENCHMARK(BM_HardPlanPerField)->DenseRange(0, 5);
 
 }  // namespace
 

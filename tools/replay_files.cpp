@@ -20,7 +20,7 @@ std::string simulated_replay_name(std::uint64_t game_number) {
     return name;
 }
 
-play::ReplayHeader simulated_replay_header(bool swiftfall) {
+play::ReplayHeader simulated_replay_header(bool swiftfall, computer::Strength strength) {
     play::ReplayHeader header;
     header.program = play::program_version();
     const std::time_t now = std::time(nullptr);
@@ -28,9 +28,10 @@ play::ReplayHeader simulated_replay_header(bool swiftfall) {
     char date[32] = "";
     if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
     header.date = date;
-    const SimulatedHost host(swiftfall);
+    const SimulatedHost host(swiftfall, strength);
     header.player_name = host.entry_name(rules::Side::player);
     header.computer_name = host.entry_name(rules::Side::computer);
+    header.strength = computer::strength_name(strength);
     header.swiftfall = swiftfall;
     return header;
 }

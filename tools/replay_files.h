@@ -14,8 +14,8 @@ namespace kubrano::tools {
 // game-000001.replay and so on, in the order the games were played.
 std::string simulated_replay_name(std::uint64_t game_number);
 
-// The program, the local date and time now, the simulator's names, the normal computer.
-play::ReplayHeader simulated_replay_header(bool swiftfall);
+// The program, the local date and time now, the simulator's names, the computer's strength.
+play::ReplayHeader simulated_replay_header(bool swiftfall, computer::Strength strength);
 
 // Written to a temporary name beside it, then renamed. On failure, why.
 std::optional<std::string> write_replay_file(const std::string& path, const play::Replay& replay);

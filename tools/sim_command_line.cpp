@@ -10,11 +10,12 @@
 #include "computer/placement_search.h"
 #include "lock_query.h"
 #include "replay_command.h"
-#include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
 #include "rules/silent_output.h"
 #include "simulator.h"
+#include "strength_table.h"
+#include "weight_tuner.h"
 
 namespace kubrano::tools {
 
@@ -24,8 +25,12 @@ constexpr std::string_view usage =
     "usage: kubrano-sim plan --piece P [--next N] FIELD\n"
     "       kubrano-sim lock --side player|computer --at P,C,R [--other P,C,R] [--seed S] "
     "PLAYER_FIELD COMPUTER_FIELD\n"
-    "       kubrano-sim games --count N [--seed S] [--swiftfall] [--check] [--record DIR]\n"
-    "       kubrano-sim replay FILE... [--check]";
+    "       kubrano-sim games --count N [--seed S] [--swiftfall] [--check] [--computer LEVEL] "
+    "[--player autopilot|LEVEL] [--record DIR]\n"
+    "       kubrano-sim strengths [--games N] [--seed S]\n"
+    "       kubrano-sim replay FILE... [--check]\n"
+    "       kubrano-sim tune [--games N] [--rounds R] [--seed S]\n"
+    "LEVEL is easy, normal, hard or master";
 
 // ---- plan ----
 
@@ -88,14 +93,10 @@ int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostrea
              std::ostream& err) {
     PlanRequest request;
     if (auto problem = parse_plan(args, request)) return report_problem(err, *problem);
-    std::string text;
-    if (auto problem = read_field_file(request.field, in, text))
-        return report_problem(err, *problem);
-
     rules::GameState state;
-    std::string error;
-    if (!rules::read_field_text(text, state.computer(), error))
-        return report_problem(err, Problem{field_source_name(request.field) + ": " + error});
+    if (const platform::Result<> loaded = load_field_file(request.field, in, state.computer());
+        !loaded)
+        return report_problem(err, Problem{loaded.message()});
 
     MessageOutput output(err);
     const computer::computer_plan plan = plan_entered_piece(state, request, output);
@@ -107,11 +108,41 @@ int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostrea
 
 // ---- games ----
 
+// `expected` names the words the option takes, for the message.
+std::optional<Problem> parse_level(std::string_view option, const std::string& text,
+                                   std::string_view expected, computer::Strength& strength) {
+    const auto parsed = computer::parse_strength(text);
+    if (!parsed)
+        return Problem{std::string(option) + " '" + text + "' is not " + std::string(expected)};
+    strength = *parsed;
+    return std::nullopt;
+}
+
+std::optional<Problem> parse_sides(const ParsedOptions& parsed, SimulationOptions& options) {
+    if (const std::string* level = parsed.value("--computer")) {
+        if (auto p =
+                parse_level("--computer", *level, "easy, normal, hard or master", options.computer))
+            return p;
+        options.name_sides = true;
+    }
+    if (const std::string* player = parsed.value("--player")) {
+        options.name_sides = true;
+        if (*player == "autopilot") return std::nullopt;
+        computer::Strength strength{};
+        if (auto p = parse_level("--player", *player, "autopilot, easy, normal, hard or master",
+                                 strength))
+            return p;
+        options.player = strength;
+    }
+    return std::nullopt;
+}
+
 std::optional<Problem> parse_games(const std::vector<std::string>& args,
                                    SimulationOptions& options) {
     ParsedOptions parsed;
-    if (auto problem = parse_options(args, {"--count", "--seed", "--record"},
-                                     {"--swiftfall", "--check"}, parsed))
+    if (auto problem =
+            parse_options(args, {"--count", "--seed", "--computer", "--player", "--record"},
+                          {"--swiftfall", "--check"}, parsed))
         return problem;
     if (!parsed.positionals.empty())
         return Problem{"unexpected argument '" + parsed.positionals[0] + "'"};
@@ -126,7 +157,14 @@ std::optional<Problem> parse_games(const std::vector<std::string>& args,
     }
     options.swiftfall = parsed.switches.count("--swiftfall") != 0;
     options.check = parsed.switches.count("--check") != 0;
+    if (auto problem = parse_sides(parsed, options)) return problem;
     if (const std::string* dir = parsed.value("--record")) {
+        // Easy's placements draw from the game's generator between the game's own events, so
+        // the attacks' holes that follow depend on draws that no replay holds.
+        if (options.player == computer::Strength::easy)
+            return Problem{
+                "--record keeps no games of --player easy: its random placements "
+                "draw from the game's generator outside the game's events"};
         std::error_code ec;
         std::filesystem::create_directories(*dir, ec);
         if (ec || !std::filesystem::is_directory(*dir, ec))
@@ -149,36 +187,100 @@ ProgressFn progress_line(std::ostream& err) {
 }
 
 int run_games_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      bool err_is_terminal) {
+                      bool err_is_terminal, const std::atomic<bool>* stop) {
     SimulationOptions options;
     if (auto problem = parse_games(args, options)) return report_problem(err, *problem);
+    options.stop = stop;
     const SimulationSummary summary =
         run_games(options, out, err_is_terminal ? progress_line(err) : ProgressFn{});
     if (summary.computer_no_move || summary.player_no_move)
         err << "kubrano-sim: \"" << computer::no_move_message << "\" came "
             << summary.computer_no_move << " times for the computer and " << summary.player_no_move
             << " times for the player\n";
+    if (summary.stopped) {
+        if (err_is_terminal) err << "\r\033[K";
+        err << "kubrano-sim: stopped after " << summary.games << " of " << options.count
+            << " games\n";
+    }
     out << format_summary(summary) << '\n';
     if (!summary.record_error.empty())
         return report_problem(
             err, Problem{summary.record_error + "; " + std::to_string(summary.replays_written) +
                          " replays were written before"});
+    return summary.stopped ? exit_stopped : exit_success;
+}
+
+// ---- strengths and tune ----
+
+// Reads an optional whole number in lo..hi into `value`, which keeps its default otherwise.
+template <typename T>
+std::optional<Problem> optional_number(const ParsedOptions& parsed, std::string_view option,
+                                       std::int64_t lo, std::int64_t hi, T& value) {
+    const std::string* text = parsed.value(option);
+    if (!text) return std::nullopt;
+    std::int64_t number = 0;
+    if (auto p = parse_in_range(option, *text, lo, hi, number)) return p;
+    value = static_cast<T>(number);
+    return std::nullopt;
+}
+
+std::optional<Problem> no_positionals(const ParsedOptions& parsed) {
+    if (parsed.positionals.empty()) return std::nullopt;
+    return Problem{"unexpected argument '" + parsed.positionals[0] + "'"};
+}
+
+int run_strengths_command(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err, bool err_is_terminal) {
+    ParsedOptions parsed;
+    std::uint64_t games = 2000;
+    std::uint32_t seed = 1;
+    if (auto p = parse_options(args, {"--games", "--seed"}, {}, parsed))
+        return report_problem(err, *p);
+    if (auto p = no_positionals(parsed)) return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--games", 1, INT64_MAX, games))
+        return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--seed", 0, UINT32_MAX, seed))
+        return report_problem(err, *p);
+    const auto results =
+        measure_strengths(games, seed, err_is_terminal ? progress_line(err) : ProgressFn{});
+    out << format_strength_table(results);
+    return exit_success;
+}
+
+int run_tune_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ParsedOptions parsed;
+    TuneOptions options;
+    if (auto p = parse_options(args, {"--games", "--rounds", "--seed"}, {}, parsed))
+        return report_problem(err, *p);
+    if (auto p = no_positionals(parsed)) return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--games", 1, INT64_MAX, options.games))
+        return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--rounds", 0, 1000, options.rounds))
+        return report_problem(err, *p);
+    if (auto p = optional_number(parsed, "--seed", 0, UINT32_MAX, options.seed))
+        return report_problem(err, *p);
+    const computer::HardWeights found =
+        tune_hard_weights(computer::published_hard_weights, options, out);
+    out << format_weights(found);
     return exit_success;
 }
 
 }  // namespace
 
 int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                    std::ostream& err, bool err_is_terminal) {
+                    std::ostream& err, bool err_is_terminal, const std::atomic<bool>* stop) {
     if (args.empty())
-        return report_problem(err, Problem{"missing subcommand (plan, lock, games or replay)"});
+        return report_problem(
+            err, Problem{"missing subcommand (plan, lock, games, replay, strengths or tune)"});
     if (args[0] == "--help" || args[0] == "-h") {
         out << usage << '\n';
         return exit_success;
     }
     if (args[0] == "plan") return run_plan(args, in, out, err);
     if (args[0] == "lock") return run_lock(args, in, out, err);
-    if (args[0] == "games") return run_games_command(args, out, err, err_is_terminal);
+    if (args[0] == "games") return run_games_command(args, out, err, err_is_terminal, stop);
+    if (args[0] == "strengths") return run_strengths_command(args, out, err, err_is_terminal);
+    if (args[0] == "tune") return run_tune_command(args, out, err);
     if (args[0] == "replay") return run_replay_command(args, out, err);
     return report_problem(err, Problem{"unknown subcommand '" + args[0] + "'"});
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "computer/strength.h"
 #include "play/game_events.h"
 #include "play/game_host.h"
 #include "play/key_bindings.h"
@@ -52,11 +53,12 @@ class SimulatedWatch final : public play::GameListener {
     std::optional<rules::Side> winner_;
 };
 
-// The main window of a player who never touches the settings: sound effects and music off, the
-// keys a new player gets, the names "Player" and "Computer".
+// The main window of a player who never touches the settings but the strength: sound effects and
+// music off, the keys a new player gets, the names "Player" and "Computer".
 class SimulatedHost final : public play::GameHost {
   public:
-    explicit SimulatedHost(bool swiftfall);
+    explicit SimulatedHost(bool swiftfall,
+                           computer::Strength strength = computer::Strength::normal);
 
     bool no_block_delay() const override { return swiftfall_; }
     std::string entry_name(rules::Side side) const override;
@@ -65,9 +67,11 @@ class SimulatedHost final : public play::GameHost {
     bool music_chosen() const override { return false; }
     void rewind_and_play_music() override {}
     void stop_music() override {}
+    computer::Strength strength() const override { return strength_; }
 
   private:
     bool swiftfall_;
+    computer::Strength strength_;
     play::KeyBindings keys_;
 };
 

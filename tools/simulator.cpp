@@ -33,7 +33,7 @@ class Simulation {
         : options_(options),
           report_(report),
           time_(start_time_for_seed(options.seed)),
-          host_(options.swiftfall),
+          host_(options.swiftfall, options.computer),
           random_(options.seed),
           timer1_(time_.add_clock(play::game_clock_start_ms,
                                   [this] {
@@ -56,7 +56,9 @@ class Simulation {
                                                after_event("player's key");
                                            })),
           game_(view_, host_, play::Clocks{timer1_, timer2_, timer3_}, random_, time_),
-          autopilot_(game_, host_.key_bindings(), autopilot_clock_) {
+          autopilot_(game_, host_.key_bindings(), autopilot_clock_,
+                     options.player ? play::playing_as(*options.player) : play::AutopilotStyle{}) {
+        game_.opponent().weights = options.computer_weights;
         game_.add_listener(watch_);
         game_.FormCreate();
         if (!options.record_dir.empty()) start_recording();
@@ -108,7 +110,9 @@ class Simulation {
     void start_recording() {
         play::RecorderHooks hooks;
         hooks.now_ms = [this] { return time_.now(); };
-        hooks.header = [this] { return simulated_replay_header(options_.swiftfall); };
+        hooks.header = [this] {
+            return simulated_replay_header(options_.swiftfall, options_.computer);
+        };
         hooks.finished = [this](play::Replay&& replay) { keep(replay); };
         recorder_.emplace(game_, host_, std::move(hooks));
     }
@@ -221,6 +225,10 @@ std::string mean(std::uint64_t total, std::uint64_t games, double scale = 1.0) {
 
 }  // namespace
 
+std::string player_name(const std::optional<computer::Strength>& player) {
+    return player ? std::string(computer::strength_name(*player)) : "autopilot";
+}
+
 std::uint64_t start_time_for_seed(std::uint32_t seed) {
     // splitmix64: neighbouring seeds start at unrelated times of day.
     std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL;
@@ -235,10 +243,17 @@ SimulationSummary run_games(const SimulationOptions& options, std::ostream& repo
     SimulationSummary summary;
     Simulation simulation(options, report);
     for (std::uint64_t i = 1; i <= options.count; ++i) {
+        if (options.stop != nullptr && options.stop->load()) {
+            summary.stopped = true;
+            break;
+        }
         simulation.play_game(i, summary);
         if (progress) progress(i, options.count);
     }
     simulation.finish(summary);
+    if (options.name_sides)
+        summary.sides = "computer=" + std::string(computer::strength_name(options.computer)) +
+                        " player=" + player_name(options.player);
     summary.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return summary;
@@ -247,7 +262,8 @@ SimulationSummary run_games(const SimulationOptions& options, std::ostream& repo
 std::string format_summary(const SimulationSummary& s) {
     const double per_second =
         s.wall_seconds > 0 ? static_cast<double>(s.pieces) / s.wall_seconds : 0.0;
-    return "games=" + std::to_string(s.games) + " player_wins=" + std::to_string(s.player_wins) +
+    return (s.sides.empty() ? "" : s.sides + " ") + "games=" + std::to_string(s.games) +
+           " player_wins=" + std::to_string(s.player_wins) +
            " computer_wins=" + std::to_string(s.computer_wins) +
            " mean_player_lines=" + mean(s.player_lines, s.games) +
            " mean_computer_lines=" + mean(s.computer_lines, s.games) +

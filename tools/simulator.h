@@ -5,14 +5,21 @@
 // The game clock follows the level schedule, the computer's move timer ticks every 1500 ms and
 // the player's entry timer every 1000 ms (1 ms with swiftfall); the virtual time is also the time
 // of day that reseeds the generator, and the seed picks the time of day at which the first game
-// starts, so the same seed always plays the same games. The computer is the opponent as it is;
-// the player is a PlayerAutopilot pressing the player's keys. Games follow one another at once,
-// as if the player pressed "Start game" the moment the result was in.
+// starts, so the same seed always plays the same games. The computer is the opponent at the
+// chosen strength (Normal unless told otherwise); the player is a PlayerAutopilot pressing the
+// player's keys, by default with Normal's choices at a key every 150 ms, or playing as a chosen
+// strength would. Games follow one another at once, as if the player pressed "Start game" the
+// moment the result was in.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+
+#include "computer/hard_search.h"
+#include "computer/strength.h"
 
 namespace kubrano::tools {
 
@@ -22,9 +29,21 @@ struct SimulationOptions {
     bool swiftfall = false;
     // Test every invariant after every event; print and count what is broken.
     bool check = false;
+    // Set from elsewhere (a signal handler) to end the run after the game being played.
+    const std::atomic<bool>* stop = nullptr;
+    computer::Strength computer = computer::Strength::normal;
+    // The player's side played as this strength would; the autopilot when empty.
+    std::optional<computer::Strength> player = std::nullopt;
+    // Begin the summary with each side's strength.
+    bool name_sides = false;
+    // What Hard and Master play with on the computer's side.
+    computer::HardWeights computer_weights = computer::tuned_hard_weights;
     // Where each game is written as a replay (game-000001.replay, ...); empty for nowhere.
     std::string record_dir{};
 };
+
+// "autopilot", or the strength's name.
+std::string player_name(const std::optional<computer::Strength>& player);
 
 struct SimulationSummary {
     std::uint64_t games = 0;
@@ -45,6 +64,10 @@ struct SimulationSummary {
     std::uint64_t replays_written = 0;
     std::string record_error;
     double wall_seconds = 0;
+    // The run ended at `stop` before all its games were played.
+    bool stopped = false;
+    // "computer=NAME player=NAME" when the sides are to be named, else empty.
+    std::string sides;
 };
 
 // A game still running after this much virtual time is stopped and reported: the opponent's
@@ -57,13 +80,13 @@ inline constexpr std::uint64_t printed_violations = 10;
 // Called after each game with the number of games played so far.
 using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t count)>;
 
-// Plays options.count games; violations are written to `report`.
+// Plays options.count games, or fewer when told to stop; violations are written to `report`.
 SimulationSummary run_games(const SimulationOptions& options, std::ostream& report,
                             const ProgressFn& progress = {});
 
-// One line of key=value fields: games, player_wins, computer_wins, mean_player_lines,
-// mean_computer_lines, mean_attacks, mean_virtual_seconds, pieces, pieces_per_second,
-// invariant_violations.
+// One line of key=value fields: the sides when named (computer, player), games, player_wins,
+// computer_wins, mean_player_lines, mean_computer_lines, mean_attacks, mean_virtual_seconds,
+// pieces, pieces_per_second, invariant_violations.
 std::string format_summary(const SimulationSummary& summary);
 
 // The time of day, in milliseconds, at which the first game of a seed starts.

@@ -44,6 +44,7 @@ play::ReplayHeader header_now(const play::GameHost& host, bool no_block_delay) {
     header.date = QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toStdString();
     header.player_name = host.entry_name(rules::Side::player);
     header.computer_name = host.entry_name(rules::Side::computer);
+    header.strength = computer::strength_name(host.strength());
     header.swiftfall = no_block_delay;
     return header;
 }

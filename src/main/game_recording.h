@@ -44,7 +44,8 @@ class GameRecording {
     play::GameRecorder recorder_;
 };
 
-// The header of a game played now: this program, the local date and time, the names.
+// The header of a game played now: this program, the local date and time, the names, the
+// computer's strength.
 play::ReplayHeader header_now(const play::GameHost& host, bool no_block_delay);
 
 }  // namespace kubrano::frontend

@@ -85,6 +85,10 @@ class Session final : public play::GameHost {
     // The names the nickname box offers, as the settings file left them.
     const QStringList& nickname_choices() const { return nickname_choices_; }
 
+    // What takes effect at once follows the settings: the effects and music volumes. The views
+    // call it after each change they make to the settings.
+    void apply_settings();
+
     // ---- themes, music, nickname ----
     // Reads a theme: its sounds join the sound list, its picture and music become current.
     void read_theme(const QString& file);
@@ -134,6 +138,7 @@ class Session final : public play::GameHost {
     bool music_chosen() const override { return !settings_.midi_file.isEmpty(); }
     void rewind_and_play_music() override;
     void stop_music() override;
+    computer::Strength strength() const override { return settings_.strength; }
 
   private:
     void make_game_window();

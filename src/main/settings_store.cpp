@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "main/key_names.h"
 #include "main/name_list.h"
+#include "main/option_table.h"
 #include "platform/ini_file.h"
 
 namespace kubrano::frontend {
@@ -70,6 +72,8 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
     }
     settings.sound_effects = true;
     settings.quick_fall = false;
+    settings.strength = computer::Strength::normal;
+    reset_options(settings);
     winlist.player_entry = 1;
     winlist.at(1).name = settings.nickname.toStdString();
     winlist.computer_entry = 2;
@@ -82,13 +86,12 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
 RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
     platform::IniFile file(path());
-    QString why;
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
-    const bool loaded = QFileInfo::exists(path()) && file.load(&why);
+    const platform::Result<> loaded = file.load();
     known_fingerprint_ = file.fingerprint();
-    if (!loaded) {
-        if (!why.isEmpty()) message(QStringLiteral("Unable to read %1: %2").arg(path(), why));
+    if (!loaded) message(QString::fromStdString(loaded.message()));
+    if (!loaded || !file.exists()) {
         restore_defaults(settings, winlist, bindings);
     } else {
         start_date_ = file.value(u"Main", u"Date");
@@ -133,6 +136,9 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
         start_date_ = today;
 
         settings.quick_fall = file.value(u"Misc", u"qfall") == on;
+        settings.strength = read_strength(file.value(u"Misc", u"strength"));
+        if (const QStringList problems = read_options(file, settings); !problems.isEmpty())
+            message(problems.join(QLatin1Char('\n')));
         restored.gamepad = file.pairs(u"Gamepad");
         const QString theme = file.value(u"Main", u"theme");
         if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
@@ -143,13 +149,30 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
     return restored;
 }
 
-bool SettingsStore::save(const Settings& settings,
-                         const Winlist& winlist) {
+// No word, or one the game does not know, plays as Normal, the computer the game always had; a
+// word it does not know is told, since the player meant something by it.
+computer::Strength SettingsStore::read_strength(const QString& text) const {
+    const std::optional<computer::Strength> known = computer::parse_strength(text.toStdString());
+    if (!known && !text.trimmed().isEmpty()) {
+        QStringList words;
+        for (computer::Strength strength : computer::all_strengths)
+            words << q(computer::strength_name(strength));
+        const QString last = words.takeLast();
+        message(QStringLiteral("The computer strength \"%1\" under [Misc] in %2 is not one of %3 "
+                               "or %4; %5 is used.")
+                    .arg(text, path(), words.join(QStringLiteral(", ")), last,
+                         q(computer::strength_name(computer::Strength::normal))));
+    }
+    return known.value_or(computer::Strength::normal);
+}
+
+bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
     platform::IniFile file(path());
-    QString why;
-    // A file that cannot be read cannot be rewritten without losing what it holds.
-    if (!file.load(&why)) {
-        message(QStringLiteral("Unable to write to %1").arg(path()));
+    // A file that cannot be read cannot be rewritten without losing what it holds; one that
+    // became a pipe or a device while the program ran is refused at once, not read forever.
+    if (const platform::Result<> loaded = file.load(); !loaded) {
+        message(QStringLiteral("Unable to write to %1\n%2")
+                    .arg(path(), QString::fromStdString(loaded.message())));
         return false;
     }
     // Another program, or another run of this one, wrote the file meanwhile. This run's values
@@ -172,7 +195,9 @@ bool SettingsStore::save(const Settings& settings,
     for (const KeyField& field : fields_in_file_order())
         file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
     file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
-    if (!file.save(&why)) {
+    file.set_value(u"Misc", u"strength", q(computer::strength_name(settings.strength)));
+    write_options(file, settings);
+    if (!file.save()) {
         message(QStringLiteral("Unable to write to %1").arg(path()));
         return false;
     }
@@ -187,13 +212,22 @@ bool SettingsStore::save(const Settings& settings,
 }
 
 bool SettingsStore::keep_replaced_file() const {
-    QFile found(path());
-    if (!found.open(QIODevice::ReadOnly) ||
-        !platform::replace_file(backup_path(), found.readAll())) {
+    const platform::Result<platform::Bytes> found = platform::read_checked_file(
+        QFile::encodeName(path()).toStdString(), platform::file_kind::settings);
+    if (!found || !platform::replace_file(backup_path(),
+                                          QByteArray(reinterpret_cast<const char*>(found->data()),
+                                                     static_cast<qsizetype>(found->size())))) {
         message(QStringLiteral("Unable to write to %1").arg(backup_path()));
         return false;
     }
     return true;
+}
+
+std::optional<QString> SettingsStore::stored_scale() const {
+    platform::IniFile file(path());
+    // A file that cannot be read is reported once, by restore.
+    if (!file.load() || !file.contains(u"Misc", u"scale")) return std::nullopt;
+    return file.value(u"Misc", u"scale");
 }
 
 QString working_directory() {

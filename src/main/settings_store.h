@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
-// program started in: the theme, the nickname, the winlist, the two switches, the keys and the
-// date the today counters belong to. Read once while the session is made, written once when the
-// program closes.
+// program started in: the theme, the nickname, the winlist, the two switches, the keys, the
+// computer's strength, the date the today counters belong to, and the options of the "More
+// settings..." dialog. Read once while the session is made, written once when the program closes.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "computer/strength.h"
 #include "main/key_fields.h"
 #include "main/winlist.h"
+#include "platform/volume.h"
 #include "play/key_bindings.h"
 
 namespace kubrano::frontend {
@@ -31,6 +34,12 @@ struct Settings {
     // The MIDI field: set by the theme and by the player's choice, written at close but never
     // read back from the file (the theme names the music at every start).
     QString midi_file;
+    // How strong the computer plays; a game reads it as it starts.
+    computer::Strength strength = computer::Strength::normal;
+
+    // The options of the "More settings..." dialog (option_table.h).
+    int effects_volume = platform::max_volume;
+    int music_volume = platform::max_volume;
 };
 
 struct SettingsHooks {
@@ -71,9 +80,14 @@ class SettingsStore {
     // whole to `backup_path()`; the player is told.
     bool save(const Settings& settings, const Winlist& winlist);
 
+    // The scale under [Misc], read as `restore` reads every value; nothing when there is none.
+    // The program needs it before its first window, and so before `restore`.
+    std::optional<QString> stored_scale() const;
+
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
+    computer::Strength read_strength(const QString& text) const;
     bool keep_replaced_file() const;
 
     QString start_dir_;

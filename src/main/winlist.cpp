@@ -29,6 +29,12 @@ std::size_t utf8_length_of_first(std::string_view text, std::size_t max_chars) {
     return text.size();
 }
 
+// An entry's name as the result lines show it for the side that played with it.
+std::string shown_name(const scores_rec& entry, rules::Side side, computer::Strength strength) {
+    if (side == rules::Side::player || strength == computer::Strength::normal) return entry.name;
+    return entry.name + " (" + std::string(computer::strength_label(strength)) + ")";
+}
+
 }  // namespace
 
 std::uint8_t find_entry(const Winlist& winlist, std::string_view name) {
@@ -57,9 +63,11 @@ std::int32_t points_for_stack_top(int stack_top) {
     return 4;
 }
 
-GameResult record_result(Winlist& winlist, const rules::GameState& state) {
+GameResult record_result(Winlist& winlist, const rules::GameState& state,
+                         computer::Strength strength) {
     const bool player_won = state.side(rules::Side::computer).topped_out != 0;
     const rules::Side winner_side = player_won ? rules::Side::player : rules::Side::computer;
+    const rules::Side loser_side = player_won ? rules::Side::computer : rules::Side::player;
     std::uint8_t& winner_position = player_won ? winlist.player_entry : winlist.computer_entry;
     const std::uint8_t& loser_position = player_won ? winlist.computer_entry : winlist.player_entry;
 
@@ -80,13 +88,15 @@ GameResult record_result(Winlist& winlist, const rules::GameState& state) {
 
     const scores_rec& won = winlist.at(winner_position);
     const scores_rec& lost = winlist.at(loser_position);
+    const std::string won_name = shown_name(won, winner_side, strength);
+    const std::string lost_name = shown_name(lost, loser_side, strength);
     result.lines = {
-        "* Player " + won.name + " won! *",
-        "Player " + won.name + " gets " + std::to_string(result.points) + " points, total=" +
+        "* Player " + won_name + " won! *",
+        "Player " + won_name + " gets " + std::to_string(result.points) + " points, total=" +
             std::to_string(won.points) + ", rank=" + std::to_string(winner_position),
-        "Total games won:" + won.name + " " + std::to_string(won.totalg) + ", " + lost.name + " " +
+        "Total games won:" + won_name + " " + std::to_string(won.totalg) + ", " + lost_name + " " +
             std::to_string(lost.totalg),
-        "Today games won:" + won.name + " " + std::to_string(won.todayg) + ", " + lost.name + " " +
+        "Today games won:" + won_name + " " + std::to_string(won.todayg) + ", " + lost_name + " " +
             std::to_string(lost.todayg),
     };
     return result;

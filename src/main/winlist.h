@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "computer/strength.h"
 #include "rules/chance.h"
 #include "rules/game_state.h"
 
@@ -55,8 +56,10 @@ struct GameResult {
 
 // Scores a finished game: the winner is the player when the computer side topped out. The
 // winner's entry gains points and games and changes places with the first entry above that it
-// now beats.
-GameResult record_result(Winlist& winlist, const rules::GameState& state);
+// now beats. The result lines name the computer with its strength, "Computer (Hard)", unless it
+// played Normal; its entry keeps its name.
+GameResult record_result(Winlist& winlist, const rules::GameState& state,
+                         computer::Strength strength = computer::Strength::normal);
 
 // The nickname box's text as it is kept: without ";", control characters as spaces, trimmed,
 // at most 40 characters.

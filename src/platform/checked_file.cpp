@@ -44,59 +44,77 @@ std::string refused_type(mode_t mode) {
     return "it is not a regular file";
 }
 
-class OpenFile {
-  public:
-    explicit OpenFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 Failure unreadable(const std::string& path, const FileKind& kind, std::string_view reason) {
     return Failure{"Unable to read the " + std::string(kind.name) + " \"" + path +
                    "\": " + std::string(reason) + "."};
 }
 
-Result<Bytes> read_regular_file(const std::string& path, const FileKind& kind) {
-    const auto refuse = [&](std::string_view reason) { return unreadable(path, kind, reason); };
-    const std::string too_large = "it holds more than " + size_text(kind.max_bytes) +
-                                  ", too much for a " + std::string(kind.name);
+std::string too_large(const FileKind& kind) {
+    return "it holds more than " + size_text(kind.max_bytes) + ", too much for a " +
+           std::string(kind.name);
+}
 
+Result<CheckedFile> open_regular_file(const std::string& path, const FileKind& kind) {
+    const auto refuse = [&](std::string_view reason) { return unreadable(path, kind, reason); };
     // Looked at before opening, since merely opening some devices does something.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return refuse(error_text(errno));
     if (const std::string why = refused_type(info.st_mode); !why.empty()) return refuse(why);
 
-    const OpenFile file(path);
+    CheckedFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), 0);
     if (file.fd() < 0) return refuse(error_text(errno));
     // Whatever was opened may have replaced the file since the look above.
     if (::fstat(file.fd(), &info) != 0) return refuse(error_text(errno));
     if (const std::string why = refused_type(info.st_mode); !why.empty()) return refuse(why);
-    if (static_cast<std::uintmax_t>(info.st_size) > kind.max_bytes) return refuse(too_large);
+    if (static_cast<std::uintmax_t>(info.st_size) > kind.max_bytes) return refuse(too_large(kind));
+    return CheckedFile(file.release(), static_cast<std::size_t>(info.st_size));
+}
 
+Result<Bytes> read_regular_file(const std::string& path, const FileKind& kind) {
+    Result<CheckedFile> file = open_regular_file(path, kind);
+    if (!file) return Failure{file.message()};
     Bytes bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(file->size());
     std::vector<std::uint8_t> chunk(read_step);
     for (;;) {
-        const ssize_t got = ::read(file.fd(), chunk.data(), chunk.size());
+        const ssize_t got = ::read(file->fd(), chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return refuse(error_text(errno));
+        if (got < 0) return unreadable(path, kind, error_text(errno));
         if (got == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(got) > kind.max_bytes) return refuse(too_large);
+        if (bytes.size() + static_cast<std::size_t>(got) > kind.max_bytes)
+            return unreadable(path, kind, too_large(kind));
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
     return bytes;
 }
 
 }  // namespace
+
+CheckedFile::CheckedFile(CheckedFile&& other) noexcept : fd_(other.release()), size_(other.size_) {}
+
+CheckedFile& CheckedFile::operator=(CheckedFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        size_ = other.size_;
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+CheckedFile::~CheckedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int CheckedFile::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+Result<CheckedFile> open_checked_file(const std::string& path, const FileKind& kind) {
+    if (path.empty()) return Failure{"No " + std::string(kind.name) + " is named."};
+    return open_regular_file(path, kind);
+}
 
 Result<Bytes> read_checked_file(const std::string& path, const FileKind& kind) {
     if (path.empty()) return Failure{"No " + std::string(kind.name) + " is named."};

@@ -36,6 +36,8 @@ inline constexpr FileKind picture{"picture file", 64 * megabytes};
 inline constexpr FileKind sound{"sound file", 16 * megabytes};
 inline constexpr FileKind midi{"MIDI file", 8 * megabytes};
 inline constexpr FileKind field{"field file", 1 * megabytes};
+// A tune rendered to a wave file for streaming: some minutes of CD-quality sound at most.
+inline constexpr FileKind rendered_tune{"rendered tune", 256 * megabytes};
 }  // namespace file_kind
 
 using Bytes = std::vector<std::uint8_t>;
@@ -48,5 +50,28 @@ using Bytes = std::vector<std::uint8_t>;
 // put in its place in between cannot stop the program. Every message reads "Unable to read the
 // <kind> "<path>": <reason>.", or "No <kind> is named." for an empty path.
 Result<Bytes> read_checked_file(const std::string& path, const FileKind& kind);
+
+// An open file that passed the same checks, for one that is streamed rather than held whole.
+// Closed when dropped, unless released.
+class CheckedFile {
+  public:
+    CheckedFile(int fd, std::size_t size) : fd_(fd), size_(size) {}
+    CheckedFile(CheckedFile&& other) noexcept;
+    CheckedFile& operator=(CheckedFile&& other) noexcept;
+    ~CheckedFile();
+
+    int fd() const { return fd_; }
+    std::size_t size() const { return size_; }
+    // The descriptor becomes the caller's.
+    int release();
+
+  private:
+    int fd_;
+    std::size_t size_;
+};
+
+// The file open for reading, or why not, in read_checked_file's words. The descriptor is still
+// non-blocking, which a regular file ignores.
+Result<CheckedFile> open_checked_file(const std::string& path, const FileKind& kind);
 
 }  // namespace kubrano::platform

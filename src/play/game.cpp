@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "computer/computer_moves.h"
-#include "computer/placement_search.h"
+#include "computer/opponent.h"
 #include "rules/end_of_game.h"
 #include "rules/locking.h"
 #include "rules/piece_catalogue.h"
@@ -121,7 +121,9 @@ void Game::start_game() {
     const bool no_delay = host_.no_block_delay();
     if (inputs_) inputs_->value_read(InputKind::no_block_delay, no_delay ? 1 : 0);
     clocks_.timer3.set_interval(no_delay ? no_block_delay_ms : block_delay_ms);
-    clocks_.timer2.set_interval(move_timer_ms);
+    opponent_.strength = host_.strength();
+    if (inputs_) inputs_->value_read(InputKind::strength, strength_number(opponent_.strength));
+    clocks_.timer2.set_interval(computer::move_interval_ms(opponent_.strength, move_timer_ms));
     clocks_.timer2.set_enabled(true);
 
     s.player().lines = 0;
@@ -330,7 +332,9 @@ void Game::Timer1Timer() {
     // again for the same piece.
     if (!plan_.plan_ready && !plan_.plan_started) {
         plan_.plan_started = 1;
-        computer::plan_placement(state_, plan_, *this);
+        const int fall_rows =
+            computer::rows_fallen_before_move(clocks_.timer2.interval(), clocks_.timer1.interval());
+        computer::plan_piece(opponent_, state_, plan_, *this, random_, fall_rows);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "computer/computer_plan.h"
+#include "computer/opponent.h"
 #include "play/clock.h"
 #include "play/game_events.h"
 #include "play/game_host.h"
@@ -42,6 +43,10 @@ class Game final : private rules::GameOutput {
     computer::computer_plan& plan() { return plan_; }
     const computer::computer_plan& plan() const { return plan_; }
     rules::RulesContext& context() { return ctx_; }
+    // The computer at the strength of the game under way (the host's, taken at game start).
+    computer::Opponent& opponent() { return opponent_; }
+    const computer::Opponent& opponent() const { return opponent_; }
+    int game_clock_interval() const { return clocks_.timer1.interval(); }
 
     // Every listener hears every event of every game until it is removed; a listener that dies
     // before the game removes itself first.
@@ -126,6 +131,7 @@ class Game final : private rules::GameOutput {
     rules::RulesContext ctx_;
     rules::GameState state_;
     computer::computer_plan plan_;
+    computer::Opponent opponent_;
     GameListeners listeners_;
     bool new_game_requested_ = false;
     std::optional<rules::Side> ended_game_;

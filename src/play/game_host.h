@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "computer/strength.h"
 #include "play/key_bindings.h"
 #include "rules/field.h"
 
@@ -29,6 +30,9 @@ class GameHost {
     virtual bool music_chosen() const = 0;
     virtual void rewind_and_play_music() = 0;
     virtual void stop_music() = 0;
+
+    // The computer's strength, read once at each game start: a change plays from the next game.
+    virtual computer::Strength strength() const { return computer::Strength::normal; }
 };
 
 }  // namespace kubrano::play

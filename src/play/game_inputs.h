@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "computer/strength.h"
 #include "play/key_bindings.h"
 
 namespace kubrano::play {
@@ -25,12 +26,18 @@ enum class InputKind : std::uint8_t {
     // Readings: values the flow takes from outside while it handles an input.
     time_of_day,     // the milliseconds of the day that reseed the generator
     no_block_delay,  // 0 or 1, read at the game start
+    strength,        // the computer's strength (strength_number), read at the game start
     key_bindings,    // the player's keys, read at each key press
     // The modal message ("error, no move found") opens and closes; the inputs in between arrive
     // while the input that opened it is still being handled.
     message_opened,
     message_closed,
 };
+
+// The strengths as a reading's value, in the order of computer::all_strengths.
+constexpr std::uint32_t strength_number(computer::Strength strength) {
+    return static_cast<std::uint32_t>(strength);
+}
 
 constexpr bool is_input(InputKind kind) {
     return kind <= InputKind::stop;

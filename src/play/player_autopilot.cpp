@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/player_autopilot.h"
 
-#include "computer/placement_search.h"
+#include "computer/reachable_placements.h"
 #include "rules/field.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
@@ -30,11 +30,23 @@ PieceSnapshot snapshot(const rules::side_rec& p) {
     return {p.piece, p.col, p.row, p.piece_in_play};
 }
 
+// More presses than any move needs: two turns, a slide across the field, the drop.
+constexpr int presses_per_move = 16;
+
 }  // namespace
 
-PlayerAutopilot::PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock)
-    : game_(game), keys_(keys), clock_(move_clock) {
-    clock_.set_interval(move_period_ms);
+AutopilotStyle playing_as(computer::Strength strength) {
+    AutopilotStyle style;
+    style.choices.strength = strength;
+    style.period_ms = computer::move_interval_ms(strength, move_timer_ms);
+    style.whole_move_per_tick = true;
+    return style;
+}
+
+PlayerAutopilot::PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock,
+                                 AutopilotStyle style)
+    : game_(game), keys_(keys), clock_(move_clock), style_(style) {
+    clock_.set_interval(style_.period_ms);
     clock_.set_enabled(true);
 }
 
@@ -52,7 +64,16 @@ void PlayerAutopilot::on_move_tick() {
         last_action_ = Action::none;
         last_refused_ = false;
     }
+    const int presses = style_.whole_move_per_tick ? presses_per_move : 1;
+    for (int n = 0; n < presses; ++n) {
+        const Action pressed = press_next_key();
+        if (pressed == Action::none || pressed == Action::drop || last_refused_) return;
+        if (!s.game_running || !p.piece_in_play) return;
+    }
+}
 
+PlayerAutopilot::Action PlayerAutopilot::press_next_key() {
+    const rules::side_rec& p = game_.state().side(rules::Side::player);
     const Action action = choose_action();
     KeyCode key = 0;
     switch (action) {
@@ -68,11 +89,12 @@ void PlayerAutopilot::on_move_tick() {
         case Action::none:
             break;
     }
-    if (key == 0) return;
+    if (key == 0) return Action::none;
     const PieceSnapshot before = snapshot(p);
     game_.FormKeyDown(key);
     last_action_ = action;
     last_refused_ = snapshot(p) == before;
+    return action;
 }
 
 // The player's field, seen by the opponent's rules as if it were the computer's own.
@@ -84,7 +106,10 @@ void PlayerAutopilot::plan_entered_piece() {
     computer::reset_plan_for_entry(plan_);
     plan_.plan_started = 1;
     rules::SilentOutput quiet;
-    computer::plan_placement(scratch, plan_, quiet);
+    // The time a move may take: one tick for a whole move, otherwise a key per tick.
+    const int move_ms = style_.period_ms * (style_.whole_move_per_tick ? 1 : presses_per_move);
+    const int fall_rows = computer::rows_fallen_before_move(move_ms, game_.game_clock_interval());
+    computer::plan_piece(style_.choices, scratch, plan_, quiet, game_.context().random, fall_rows);
     if (plan_.best_rank == computer::no_rank) ++no_move_found_;
 }
 

@@ -9,25 +9,47 @@
 // right, whichever reaches the target orientation sooner; near the right wall the player's wall
 // correction does the last step), a move toward the target column, and last the drop. It reads
 // the game's state to choose the key, and never writes it.
+//
+// By default it plans with Normal's rules and presses a key every 150 ms. Playing as a strength,
+// it plans with that strength's choices and makes a whole move (every turn and slide, then the
+// drop) at each tick of a clock that runs at that strength's move timer pace, as the computer's
+// move timer does; a refused key ends the tick.
 
 #include <cstdint>
 
 #include "computer/computer_plan.h"
+#include "computer/opponent.h"
+#include "computer/strength.h"
 #include "play/clock.h"
 #include "play/game.h"
 #include "play/key_bindings.h"
 
 namespace kubrano::play {
 
+// One key press every 150 ms: a quick player's pace, and about ten presses (enough for any plan)
+// before a piece falls two rows at the fastest level.
+inline constexpr int autopilot_key_period_ms = 150;
+
+// Whose choices the autopilot plays, and at what pace.
+struct AutopilotStyle {
+    computer::Opponent choices;
+    int period_ms = autopilot_key_period_ms;
+    // A whole move per tick of the move clock, instead of one key.
+    bool whole_move_per_tick = false;
+};
+
+// The player's side played as the computer would play at `strength`: its choices, a whole move
+// at each tick of its move timer.
+AutopilotStyle playing_as(computer::Strength strength);
+
 class PlayerAutopilot {
   public:
-    // One key press every 150 ms: a quick player's pace, and about ten presses (enough for any
-    // plan) before a piece falls two rows at the fastest level.
-    static constexpr int move_period_ms = 150;
+    static constexpr int move_period_ms = autopilot_key_period_ms;
 
     // Sets the move clock's period and enables it; the owner routes the clock's ticks to
     // on_move_tick(). `keys` are read at every press, so a changed binding takes effect at once.
-    PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock);
+    PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock,
+                    AutopilotStyle style = {});
     PlayerAutopilot(const PlayerAutopilot&) = delete;
     PlayerAutopilot& operator=(const PlayerAutopilot&) = delete;
 
@@ -35,7 +57,8 @@ class PlayerAutopilot {
     void set_active(bool active);
     bool active() const { return clock_.enabled(); }
 
-    // One tick of the move clock: plans a newly entered piece, then presses at most one key.
+    // One tick of the move clock: plans a newly entered piece, then presses one key, or the keys
+    // of a whole move.
     void on_move_tick();
 
     // The plan for the player's current piece.
@@ -48,6 +71,8 @@ class PlayerAutopilot {
     enum class Action : std::uint8_t { none, turn, move, drop };
 
     void plan_entered_piece();
+    // Presses the next key of the plan; returns what it pressed (none when nothing is left).
+    Action press_next_key();
     bool need_turn() const;
     bool turn_at_wall() const;
     Action choose_action() const;
@@ -59,6 +84,7 @@ class PlayerAutopilot {
     Game& game_;
     const KeyBindings& keys_;
     Clock& clock_;
+    AutopilotStyle style_;
     computer::computer_plan plan_;
     std::uint64_t planned_entry_ = 0;
     std::uint64_t no_move_found_ = 0;

@@ -38,7 +38,7 @@ struct EventWord {
     std::uint32_t max_value;
 };
 
-constexpr std::array<EventWord, 15> event_words = {{
+constexpr std::array<EventWord, 16> event_words = {{
     {InputKind::start_request, "start", false, 0},
     {InputKind::cancel_request, "cancel", false, 0},
     {InputKind::activation, "activate", false, 0},
@@ -51,10 +51,18 @@ constexpr std::array<EventWord, 15> event_words = {{
     {InputKind::stop, "stop", false, 0},
     {InputKind::time_of_day, "time", true, day_ms - 1},
     {InputKind::no_block_delay, "delay", true, 1},
+    {InputKind::strength, "strength", true, strength_number(computer::Strength::master)},
     {InputKind::key_bindings, "keys", false, 0},  // followed by eight key codes
     {InputKind::message_opened, "message_opened", false, 0},
     {InputKind::message_closed, "message_closed", false, 0},
 }};
+
+constexpr bool words_in_kind_order() {
+    for (std::size_t i = 0; i < event_words.size(); ++i)
+        if (static_cast<std::size_t>(event_words[i].kind) != i) return false;
+    return true;
+}
+static_assert(words_in_kind_order(), "word_of finds a kind's word at the kind's number");
 
 const EventWord& word_of(InputKind kind) {
     return event_words[static_cast<std::size_t>(kind)];
@@ -232,8 +240,8 @@ class Parser {
             if (!value) return false;
             *fields[i] = *value;
         }
-        // Only the computer this program plays can play the replay again.
-        if (h.strength != "normal")
+        // Only a computer this program plays can play the replay again.
+        if (!computer::parse_strength(h.strength))
             return fail(ReplayProblem::damaged,
                         "the computer's strength \"" + h.strength + "\" is not known here");
         const std::string* swiftfall = required(v, "swiftfall");

@@ -140,6 +140,14 @@ bool ReplayPlayer::no_block_delay() const {
     return take_reading(InputKind::no_block_delay, 0) != 0;
 }
 
+computer::Strength ReplayPlayer::strength() const {
+    const std::uint32_t number = take_reading(InputKind::strength, 1);
+    for (computer::Strength s : computer::all_strengths) {
+        if (strength_number(s) == number) return s;
+    }
+    return computer::Strength::normal;  // the reader allows no other number
+}
+
 std::string ReplayPlayer::entry_name(rules::Side side) const {
     return side == rules::Side::player ? replay_.header.player_name : replay_.header.computer_name;
 }

@@ -65,6 +65,7 @@ class ReplayPlayer final : public GameHost, public rules::TimeOfDaySource, priva
     bool music_chosen() const override { return false; }
     void rewind_and_play_music() override {}
     void stop_music() override {}
+    computer::Strength strength() const override;
 
     // rules::TimeOfDaySource
     std::uint32_t milliseconds_of_day() override;

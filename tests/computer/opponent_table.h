@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "computer/computer_plan.h"
+#include "computer/opponent.h"
 #include "computer/placement_search.h"
 #include "rules/field_text.h"
 #include "rules/piece_catalogue.h"
@@ -30,6 +31,18 @@ struct OpponentTable {
     // What the game clock does when the computer's piece enters (without drawing the next
     // piece), followed by the search of the same tick.
     void enter_and_plan(int piece, int next_piece = 0) {
+        enter(piece, next_piece);
+        computer::plan_placement(t.state, plan, t.out);
+    }
+
+    // The same, planned at a strength; chance comes from the table's scripted generator.
+    void enter_and_plan_as(const computer::Opponent& opponent, int piece, int next_piece = 0,
+                           int fall_rows = 2) {
+        enter(piece, next_piece);
+        computer::plan_piece(opponent, t.state, plan, t.out, t.random, fall_rows);
+    }
+
+    void enter(int piece, int next_piece) {
         side().piece = static_cast<std::uint8_t>(piece);
         side().next_piece = static_cast<std::uint8_t>(next_piece);
         computer::reset_plan_for_entry(plan);
@@ -37,7 +50,6 @@ struct OpponentTable {
         side().row = rules::entry_row;
         side().piece_in_play = 1;
         plan.plan_started = 1;
-        computer::plan_placement(t.state, plan, t.out);
     }
 
     // A piece in play at a given place with a plan already made.

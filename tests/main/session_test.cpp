@@ -95,6 +95,31 @@ TEST(Session, AGameStoppedOrPlayedInTheDemoLeavesTheWinlistAndTheFile) {
     EXPECT_EQ(session.winlist().entries, winlist.entries);
 }
 
+// A strength chosen during a game plays from the next one; the result lines name the strength
+// the game was played at.
+TEST(Session, TheStrengthTakesEffectFromTheNextGame) {
+    SessionFolder folder("[Main]\nNickname=Ann\n[Misc]\nstrength=hard\n");
+    Session session(folder.hooks());
+    EXPECT_EQ(session.settings().strength, computer::Strength::hard);
+    session.launch_game();
+    ASSERT_TRUE(session.game_on());
+    EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
+
+    session.settings().strength = computer::Strength::easy;
+    EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
+    end_with_player_winning(session);
+    const std::optional<GameResult> result = session.record_pending_result();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->lines[2], "Total games won:Ann 1, Computer (Hard) 0");
+
+    session.launch_game();
+    ASSERT_TRUE(session.game_on());
+    EXPECT_EQ(session.game().opponent().strength, computer::Strength::easy);
+    session.stop_game();
+    ASSERT_TRUE(session.save());
+    EXPECT_TRUE(folder.settings_file().contains("\nstrength=easy\n"));
+}
+
 TEST(Session, TheGameFollowsTheSettingsStruct) {
     SessionFolder folder("[Main]\nNickname=Ann\n");
     write_wave(folder.dir.filePath("start.wav"));

@@ -68,6 +68,37 @@ TEST(Winlist, TheComputerWinsWithItsOwnStackTop) {
     EXPECT_EQ(result.lines[2], "Total games won:Computer 1, Anna 1");
 }
 
+// The result lines name the strength the computer played at, unless Normal; the winlist entry
+// stays "Computer" whatever the strength, so its games all count together.
+TEST(Winlist, TheResultLinesNameTheComputersStrengthUnlessNormal) {
+    struct Case {
+        computer::Strength strength;
+        const char* shown;
+    };
+    const Case cases[] = {{computer::Strength::easy, "Computer (Easy)"},
+                          {computer::Strength::normal, "Computer"},
+                          {computer::Strength::hard, "Computer (Hard)"},
+                          {computer::Strength::master, "Computer (Master)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string shown = c.shown;
+        Winlist winlist = make_winlist({{"Anna", 3, 1, 1}, {"Computer", 0, 0, 0}}, 1, 2);
+        const GameResult lost = record_result(winlist, finished_game(false, 22, 5), c.strength);
+        const std::array<std::string, 4> computer_won = {
+            "* Player " + shown + " won! *",
+            "Player " + shown + " gets 2 points, total=2, rank=2",
+            "Total games won:" + shown + " 1, Anna 1",
+            "Today games won:" + shown + " 1, Anna 1",
+        };
+        EXPECT_EQ(lost.lines, computer_won);
+
+        const GameResult won = record_result(winlist, finished_game(true, 22, 0), c.strength);
+        EXPECT_EQ(won.lines[0], "* Player Anna won! *");
+        EXPECT_EQ(won.lines[2], "Total games won:Anna 2, " + shown + " 1");
+        EXPECT_EQ(winlist.at(2), (scores_rec{"Computer", 2, 1, 1}));
+    }
+}
+
 // The winner moves once, to the first entry it beats; nothing else is sorted.
 TEST(Winlist, RankingSwapsWithTheFirstEntryBeaten) {
     struct Case {

@@ -104,6 +104,7 @@ class FakeHost : public play::GameHost {
     std::string names[2] = {"Nick", "Computer"};
     std::vector<std::string> sounds;
     std::vector<std::string> music_calls;
+    computer::Strength chosen_strength = computer::Strength::normal;
 
     bool no_block_delay() const override { return no_delay; }
     std::string entry_name(rules::Side side) const override {
@@ -114,6 +115,7 @@ class FakeHost : public play::GameHost {
     bool music_chosen() const override { return music; }
     void rewind_and_play_music() override { music_calls.push_back("play"); }
     void stop_music() override { music_calls.push_back("stop"); }
+    computer::Strength strength() const override { return chosen_strength; }
 };
 
 // Every event of the game, in order.

@@ -13,18 +13,14 @@
 
 #include "rules/chance.h"
 #include "rules/field_text.h"
-#include "sim_command_line.h"
+#include "sim_run.h"
 
 namespace kubrano::tools {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SimRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testing::SimRun;
 
 // Writes both fields (given by their bottom rows) to files and runs "kubrano-sim lock" on them
 // with `options` before the two file names.
@@ -43,10 +39,7 @@ class LockQuery : public ::testing::Test {
         options.insert(options.begin(), "lock");
         options.push_back(write("player.txt", player_rows));
         options.push_back(write("computer.txt", computer_rows));
-        std::istringstream in;
-        std::ostringstream out, err;
-        const int status = run_kubrano_sim(options, in, out, err);
-        return {status, out.str(), err.str()};
+        return testing::run_sim(options);
     }
 
   private:

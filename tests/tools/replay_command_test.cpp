@@ -10,26 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "sim_command_line.h"
+#include "sim_run.h"
 
 namespace kubrano::tools {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SimRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-SimRun run(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = run_kubrano_sim(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::SimRun;
+constexpr auto run = [](const std::vector<std::string>& args) { return testing::run_sim(args); };
 
 struct ReplayFolder {
     fs::path dir = fs::temp_directory_path() /
@@ -111,6 +100,11 @@ TEST(KubranoSimReplay, ChecksRecordedGamesAndRefusesWhatIsNoReplay) {
     EXPECT_NE(both.out.find(" a minute, "), std::string::npos) << both.out;
     EXPECT_NE(both.out.find("2 replays: 2 match, 0 differ, 0 unreadable"), std::string::npos);
     EXPECT_EQ(run({"replay", folder.path("missing.replay")}).status, 2);
+    // Easy's player draws from the game's generator outside the game's events.
+    const SimRun easy =
+        run({"games", "--count", "1", "--player", "easy", "--record", folder.path("easy")});
+    EXPECT_EQ(easy.status, 2);
+    EXPECT_NE(easy.err.find("--player easy"), std::string::npos) << easy.err;
 }
 
 }  // namespace
