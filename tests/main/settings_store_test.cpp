@@ -188,12 +188,13 @@ TEST_F(SettingsStoreTest, ALoneCrEndsALineAndEveryLineKeepsItsOwnEndThroughASave
     const struct {
         const char* what;
         QByteArray file;
+        QByteArray new_line;  // what a key the save adds ends with
     } cases[] = {
         {"CR LF, a lone CR after the nickname",
-         QByteArray(hand_written).replace("Nickname=Anna\r\n", "Nickname=Anna\r")},
+         QByteArray(hand_written).replace("Nickname=Anna\r\n", "Nickname=Anna\r"), "\r\n"},
         {"LF, a lone CR after the nickname",
-         QByteArray(lf).replace("Nickname=Anna\n", "Nickname=Anna\r")},
-        {"CR alone, as old Macs wrote", cr},
+         QByteArray(lf).replace("Nickname=Anna\n", "Nickname=Anna\r"), "\n"},
+        {"CR alone, as old Macs wrote", cr, "\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +216,9 @@ TEST_F(SettingsStoreTest, ALoneCrEndsALineAndEveryLineKeepsItsOwnEndThroughASave
         expected.replace("Date=15/12/2026", "Date=16/12/2026")
             .replace("Points=12;9;4;", "Points=12;11;4;")
             .replace("Todayg=2;1;1;", "Todayg=0;0;0;")
-            .replace("onoff=On", "onoff=off");
+            .replace("onoff=On", "onoff=off" + c.new_line + "effects_volume=100" + c.new_line +
+                                     "music_volume=100")
+            .replace("scale=2", "scale=2" + c.new_line + "strength=normal");
         EXPECT_EQ(ini_contents(), expected);
     }
 }
@@ -256,10 +259,13 @@ TEST_F(SettingsStoreTest, ARepeatedSectionIsReadAsOneAndSavedInPlace) {
     EXPECT_EQ(store.stored_scale(), QStringLiteral("2"));
     ASSERT_TRUE(store.save(controls_, winlist_));
     const QByteArray saved = ini_contents();
-    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\n[Keys]\n")) << saved.toStdString();
+    // A key the file lacked joins the first of the two.
+    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\nstrength=normal\n[Keys]\n"))
+        << saved.toStdString();
     EXPECT_TRUE(saved.contains("\n[Misc]\nqfall=on\n")) << saved.toStdString();
     EXPECT_EQ(saved.count("qfall"), 1);
     EXPECT_EQ(saved.count("scale"), 1);
+    EXPECT_EQ(saved.count("strength"), 1);
 }
 
 TEST_F(SettingsStoreTest, TheMidiFileIsWrittenButNotReadBack) {
