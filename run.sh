@@ -5,5 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh kubrano
 exec scripts/start-game.sh "$PWD/build/bin/kubrano" "$PWD/assets" "$@"

@@ -32,34 +32,29 @@ class ShownReporter : public QObject {
     }
 };
 
-// Help needs no display, so it is answered before the application looks for one.
-bool wants_help(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--help" || arg == "-h" || arg == "-help") return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     namespace frontend = kubrano::frontend;
-    if (wants_help(argc, argv)) {
-        std::fputs(frontend::usage_text().toLocal8Bit().constData(), stdout);
+    // Before the toolkit starts, which needs a display: help, the version and a mistyped option
+    // are answered without one.
+    const frontend::CommandLine options =
+        frontend::parse_command_line(frontend::arguments_of(argc, argv));
+    if (options.help || options.version) {
+        const QString text = options.help ? frontend::usage_text() : frontend::version_line();
+        std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
+    }
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "kubrano: %s\nTry 'kubrano --help' for more information.\n",
+                     options.error.toLocal8Bit().constData());
+        return frontend::usage_error_status;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kubrano"));
     // The installed menu entry and icon carry this name; desktops match the windows to them.
     QApplication::setDesktopFileName(QStringLiteral(KUBRANO_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
-    const frontend::CommandLine options = frontend::parse_command_line(QApplication::arguments());
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "kubrano: %s\nTry 'kubrano --help' for more information.\n",
-                     options.error.toLocal8Bit().constData());
-        return frontend::usage_error_status;
-    }
     const frontend::ScaleChoice scale =
         frontend::choose_scale(options.scale, frontend::working_directory());
     frontend::apply_scale(scale.factor);

@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/checked_file.h"
 #include "platform/midi_length.h"
 #include "platform/music_loop.h"
 
@@ -128,6 +128,20 @@ void write_atomically(const std::string& output, const LoopedTune& tune, int rat
     }
 }
 
+// The game sends a tune that passed its file check; the same bound holds here, whoever writes
+// to the renderer's input.
+std::vector<char> read_tune() {
+    constexpr std::size_t most = kubrano::platform::file_kind::midi.max_bytes;
+    std::vector<char> midi;
+    std::vector<char> block(64 * 1024);
+    while (std::cin.read(block.data(), static_cast<std::streamsize>(block.size())) ||
+           std::cin.gcount() > 0) {
+        midi.insert(midi.end(), block.begin(), block.begin() + std::cin.gcount());
+        if (midi.size() > most) fail("the tune is larger than a MIDI file can be");
+    }
+    return midi;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,12 +153,11 @@ int main(int argc, char** argv) {
     const std::string output = argv[2];
     const std::vector<std::string> soundfonts(argv + 3, argv + argc);
 
-    std::vector<char> midi{std::istreambuf_iterator<char>(std::cin),
-                           std::istreambuf_iterator<char>()};
+    const std::vector<char> midi = read_tune();
     const auto length = kubrano::platform::midi_length(
         {reinterpret_cast<const std::uint8_t*>(midi.data()), midi.size()});
-    if (!length.ok) fail("not a standard MIDI file: " + length.error);
-    const std::int64_t pass = kubrano::platform::pass_frames(length.milliseconds, rate);
+    if (!length) fail("not a standard MIDI file: " + length.message());
+    const std::int64_t pass = kubrano::platform::pass_frames(length.value(), rate);
     if (pass <= 0) fail("the tune holds no music");
 
     // Only the synthesiser's errors matter; its warnings about the soundfont are noise here.

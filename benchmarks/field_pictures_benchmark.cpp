@@ -22,8 +22,9 @@ void BM_RedrawFieldWithPieceAndLayer(benchmark::State& state) {
 
     FieldPictures pictures([](rules::Side, View) {});
     pictures.initialize_surfaces();
-    if (!pictures.restore_surfaces(sheet_file.toStdString())) {
-        state.SkipWithError(pictures.load_error().c_str());
+    if (const platform::Result<> restored = pictures.restore_surfaces(sheet_file.toStdString());
+        !restored) {
+        state.SkipWithError(restored.message().c_str());
         return;
     }
     for (int row = 11; row < rules::field_rows; ++row)

@@ -8,14 +8,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-15}
+input_seconds=3
 shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(settings_fuzzer theme_fuzzer name_list_fuzzer key_code_fuzzer)
 
 build_dir=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DKUBRANO_FUZZ=ON -DKUBRANO_BENCHMARKS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}"
+scripts/build.sh --fuzz "${targets[@]}"
 
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
@@ -24,7 +23,9 @@ mkdir -p "$build_dir/crashes"
 for target in "${targets[@]}"; do
   mkdir -p "$build_dir/corpus/$target"
   echo "== $target: ${seconds} s"
-  "$build_dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  # No input may take longer than a few seconds: one that does is a fault (a hang, or time spent
+  # in a library that the target should leave out) and is kept as a crash.
+  "$build_dir/fuzz/$target" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb=4096 \
     -artifact_prefix="$build_dir/crashes/$target-" -print_final_stats=1 \
     "$build_dir/corpus/$target" "tests/fuzz/corpus/$target" 2>"$build_dir/$target.log" ||
     { tail -60 "$build_dir/$target.log" >&2; echo "FAIL: $target found a fault" >&2; exit 1; }

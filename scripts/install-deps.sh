@@ -6,11 +6,14 @@ set -euo pipefail
 
 packages=(
   qt6-base-dev qt6-base-private-dev libsdl2-mixer-dev timgm6mb-soundfont
+  # the game's texts are set in Liberation Sans, metric-compatible with the classic dialog fonts
+  fonts-liberation fonts-dejavu-core
+  cmake ninja-build g++
   # the music renderer, the one program that holds the synthesiser
   libfluidsynth-dev pkg-config
-  xvfb xauth xdotool imagemagick
+  # the real-window tests: a private X server, a small real window manager, keys and pictures
+  xvfb xauth xdotool imagemagick openbox
   libgtest-dev libbenchmark-dev
-  cmake make g++ fonts-dejavu-core
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
   # of what it installs: the menu entry, the metainfo, the scalable icon, the manual pages (man
   # renders them as lintian does, and shows them once installed) and Debian's own check, lintian
@@ -19,13 +22,32 @@ packages=(
   clang libclang-rt-14-dev
 )
 
+# Found complete last time, and dpkg's database unchanged since: nothing to ask (and, on a
+# busy machine, not even a process started).
+here=${BASH_SOURCE[0]%/*}
+[[ "$here" == "${BASH_SOURCE[0]}" ]] && here=.
+stamp="$here/../build/.packages-found"
+printf -v wanted '%s ' "${packages[@]}"
+status_file=/var/lib/dpkg/status
+if [[ -f "$stamp" && "$stamp" -nt "$status_file" && "$(<"$stamp")" == "$wanted" ]]; then
+  exit 0
+fi
+remember_found() {
+  mkdir -p "$(dirname "$stamp")" && printf '%s' "$wanted" >"$stamp"
+}
+
+# One question to dpkg for all of them.
+declare -A installed=()
+while read -r status pkg; do
+  [[ "$status" == ii ]] && installed[$pkg]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for pkg in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
+  [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
 done
 
 if ((${#missing[@]} == 0)); then
+  remember_found
   exit 0
 fi
 
@@ -42,3 +64,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+remember_found

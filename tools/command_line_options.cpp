@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <istream>
 #include <ostream>
-#include <sstream>
+
+#include "platform/checked_file.h"
+#include "rules/field_text.h"
 
 namespace kubrano::tools {
 
@@ -76,23 +76,26 @@ std::optional<Problem> parse_in_range(std::string_view option, std::string_view 
     return std::nullopt;
 }
 
-std::optional<Problem> read_field_file(const std::string& path, std::istream& in,
-                                       std::string& text) {
-    std::ostringstream buffer;
+platform::Result<> load_field_file(const std::string& path, std::istream& in,
+                                   rules::side_rec& side) {
+    std::string text;
     if (path == "-") {
-        buffer << in.rdbuf();
-        text = buffer.str();
-        return std::nullopt;
+        // Standard input may be a device that never ends: read no more than a file may hold.
+        text.resize(platform::file_kind::field.max_bytes + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (text.size() > platform::file_kind::field.max_bytes)
+            return platform::Failure{"standard input holds more than a field file may"};
+    } else {
+        const platform::Result<platform::Bytes> bytes =
+            platform::read_checked_file(path, platform::file_kind::field);
+        if (!bytes) return platform::Failure{bytes.message()};
+        text.assign(bytes->begin(), bytes->end());
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return Problem{"cannot read field file '" + path + "': it is a directory"};
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Problem{"cannot read field file '" + path + "'"};
-    buffer << file.rdbuf();
-    if (file.bad()) return Problem{"cannot read field file '" + path + "'"};
-    text = buffer.str();
-    return std::nullopt;
+    std::string error;
+    if (!rules::read_field_text(text, side, error))
+        return platform::Failure{field_source_name(path) + ": " + error};
+    return {};
 }
 
 int report_problem(std::ostream& err, const Problem& problem) {

@@ -12,10 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+#include "rules/field.h"
+
 namespace kubrano::tools {
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_bad_input = 2;
+// Stopped by an interrupt (SIGINT), as a shell reports it: 128 + the signal's number.
+inline constexpr int exit_stopped = 130;
 
 // A failure of the command line, named for the user.
 struct Problem {
@@ -40,9 +45,10 @@ std::optional<Problem> parse_options(const std::vector<std::string>& args,
 std::optional<Problem> parse_in_range(std::string_view option, std::string_view text,
                                       std::int64_t lo, std::int64_t hi, std::int64_t& value);
 
-// Reads a field file, or standard input for "-".
-std::optional<Problem> read_field_file(const std::string& path, std::istream& in,
-                                       std::string& text);
+// Reads a field file, or standard input for "-", through the shared check, and sets the side up
+// from it (rules/field_text.h); on failure the side is untouched and the result says why.
+platform::Result<> load_field_file(const std::string& path, std::istream& in,
+                                   rules::side_rec& side);
 
 // Writes "kubrano-sim: <problem>" as one line and returns exit_bad_input.
 int report_problem(std::ostream& err, const Problem& problem);

@@ -9,7 +9,6 @@
 
 #include "command_line_options.h"
 #include "rules/chance.h"
-#include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/locking.h"
 #include "rules/piece_catalogue.h"
@@ -131,11 +130,8 @@ std::optional<Problem> set_up(const LockRequest& request, std::istream& in,
                               rules::GameState& state) {
     for (Side side : {Side::player, Side::computer}) {
         const std::string& path = request.fields[static_cast<std::size_t>(side)];
-        std::string text;
-        if (auto problem = read_field_file(path, in, text)) return problem;
-        std::string error;
-        if (!rules::read_field_text(text, state.side(side), error))
-            return Problem{field_source_name(path) + ": " + error};
+        if (const platform::Result<> loaded = load_field_file(path, in, state.side(side)); !loaded)
+            return Problem{loaded.message()};
     }
     state.game_running = 1;
     state.attack_count = 0;

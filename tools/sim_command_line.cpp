@@ -8,7 +8,6 @@
 #include "computer/computer_plan.h"
 #include "computer/placement_search.h"
 #include "lock_query.h"
-#include "rules/field_text.h"
 #include "rules/game_state.h"
 #include "rules/piece_catalogue.h"
 #include "rules/silent_output.h"
@@ -91,14 +90,10 @@ int run_plan(const std::vector<std::string>& args, std::istream& in, std::ostrea
              std::ostream& err) {
     PlanRequest request;
     if (auto problem = parse_plan(args, request)) return report_problem(err, *problem);
-    std::string text;
-    if (auto problem = read_field_file(request.field, in, text))
-        return report_problem(err, *problem);
-
     rules::GameState state;
-    std::string error;
-    if (!rules::read_field_text(text, state.computer(), error))
-        return report_problem(err, Problem{field_source_name(request.field) + ": " + error});
+    if (const platform::Result<> loaded = load_field_file(request.field, in, state.computer());
+        !loaded)
+        return report_problem(err, Problem{loaded.message()});
 
     MessageOutput output(err);
     const computer::computer_plan plan = plan_entered_piece(state, request, output);
@@ -173,17 +168,23 @@ ProgressFn progress_line(std::ostream& err) {
 }
 
 int run_games_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      bool err_is_terminal) {
+                      bool err_is_terminal, const std::atomic<bool>* stop) {
     SimulationOptions options;
     if (auto problem = parse_games(args, options)) return report_problem(err, *problem);
+    options.stop = stop;
     const SimulationSummary summary =
         run_games(options, out, err_is_terminal ? progress_line(err) : ProgressFn{});
     if (summary.computer_no_move || summary.player_no_move)
         err << "kubrano-sim: \"" << computer::no_move_message << "\" came "
             << summary.computer_no_move << " times for the computer and " << summary.player_no_move
             << " times for the player\n";
+    if (summary.stopped) {
+        if (err_is_terminal) err << "\r\033[K";
+        err << "kubrano-sim: stopped after " << summary.games << " of " << options.count
+            << " games\n";
+    }
     out << format_summary(summary) << '\n';
-    return exit_success;
+    return summary.stopped ? exit_stopped : exit_success;
 }
 
 // ---- strengths and tune ----
@@ -244,7 +245,7 @@ int run_tune_command(const std::vector<std::string>& args, std::ostream& out, st
 }  // namespace
 
 int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                    std::ostream& err, bool err_is_terminal) {
+                    std::ostream& err, bool err_is_terminal, const std::atomic<bool>* stop) {
     if (args.empty())
         return report_problem(err,
                               Problem{"missing subcommand (plan, lock, games, strengths or tune)"});
@@ -254,7 +255,7 @@ int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std:
     }
     if (args[0] == "plan") return run_plan(args, in, out, err);
     if (args[0] == "lock") return run_lock(args, in, out, err);
-    if (args[0] == "games") return run_games_command(args, out, err, err_is_terminal);
+    if (args[0] == "games") return run_games_command(args, out, err, err_is_terminal, stop);
     if (args[0] == "strengths") return run_strengths_command(args, out, err, err_is_terminal);
     if (args[0] == "tune") return run_tune_command(args, out, err);
     return report_problem(err, Problem{"unknown subcommand '" + args[0] + "'"});

@@ -20,6 +20,7 @@
 // strength wins and prints the table (strength_table.h); tune searches Hard's weights
 // (weight_tuner.h).
 
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -29,8 +30,11 @@
 namespace kubrano::tools {
 
 // args without the program name. Returns the exit status; malformed input gets one line on err.
-// With err_is_terminal, long runs show their progress on err.
+// With err_is_terminal, long runs show their progress on err. `games` ends after the game being
+// played once `stop` is set, prints the summary of the games played so far and returns
+// exit_stopped.
 int run_kubrano_sim(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                    std::ostream& err, bool err_is_terminal = false);
+                    std::ostream& err, bool err_is_terminal = false,
+                    const std::atomic<bool>* stop = nullptr);
 
 }  // namespace kubrano::tools

@@ -211,6 +211,10 @@ SimulationSummary run_games(const SimulationOptions& options, std::ostream& repo
     SimulationSummary summary;
     Simulation simulation(options, report);
     for (std::uint64_t i = 1; i <= options.count; ++i) {
+        if (options.stop != nullptr && options.stop->load()) {
+            summary.stopped = true;
+            break;
+        }
         simulation.play_game(i, summary);
         if (progress) progress(i, options.count);
     }

@@ -11,6 +11,7 @@
 // strength would. Games follow one another at once, as if the player pressed "Start game" the
 // moment the result was in.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -28,6 +29,8 @@ struct SimulationOptions {
     bool swiftfall = false;
     // Test every invariant after every event; print and count what is broken.
     bool check = false;
+    // Set from elsewhere (a signal handler) to end the run after the game being played.
+    const std::atomic<bool>* stop = nullptr;
     computer::Strength computer = computer::Strength::normal;
     // The player's side played as this strength would; the autopilot when empty.
     std::optional<computer::Strength> player = std::nullopt;
@@ -56,6 +59,8 @@ struct SimulationSummary {
     std::uint64_t computer_no_move = 0;
     std::uint64_t player_no_move = 0;
     double wall_seconds = 0;
+    // The run ended at `stop` before all its games were played.
+    bool stopped = false;
     // "computer=NAME player=NAME" when the sides are to be named, else empty.
     std::string sides;
 };
@@ -70,7 +75,7 @@ inline constexpr std::uint64_t printed_violations = 10;
 // Called after each game with the number of games played so far.
 using ProgressFn = std::function<void(std::uint64_t done, std::uint64_t count)>;
 
-// Plays options.count games; violations are written to `report`.
+// Plays options.count games, or fewer when told to stop; violations are written to `report`.
 SimulationSummary run_games(const SimulationOptions& options, std::ostream& report,
                             const ProgressFn& progress = {});
 

@@ -46,24 +46,20 @@ void FieldPictures::initialize_surfaces() {
     }
 }
 
-bool FieldPictures::restore_surfaces(const std::string& tile_sheet_file) {
+platform::Result<> FieldPictures::restore_surfaces(const std::string& tile_sheet_file) {
     platform::Surface sheet;
-    if (!sheet.load(tile_sheet_file)) {
-        load_error_ = sheet.load_error();
-        return false;
-    }
+    if (platform::Result<> loaded = sheet.load(tile_sheet_file); !loaded) return loaded;
     // Copies clip, so a smaller picture would draw parts of the fields black, and black cells
     // vanish in the stack layer.
     if (sheet.width() < background_rect.right || sheet.height() < background_rect.bottom) {
-        load_error_ = "The picture \"" + tile_sheet_file + "\" is " +
-                      std::to_string(sheet.width()) + " x " + std::to_string(sheet.height()) +
-                      " pixels, smaller than " + std::to_string(background_rect.right) + " x " +
-                      std::to_string(background_rect.bottom) + ".";
-        return false;
+        return platform::Failure{"The picture \"" + tile_sheet_file + "\" is " +
+                                 std::to_string(sheet.width()) + " x " +
+                                 std::to_string(sheet.height()) + " pixels, smaller than " +
+                                 std::to_string(background_rect.right) + " x " +
+                                 std::to_string(background_rect.bottom) + "."};
     }
     tile_sheet_ = std::move(sheet);
-    load_error_.clear();
-    return true;
+    return {};
 }
 
 void FieldPictures::use_plain_tile_sheet() {

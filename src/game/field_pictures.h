@@ -52,10 +52,9 @@ class FieldPictures {
     // colour key.
     void initialize_surfaces();
     // Loads the tile sheet from the theme picture. On failure (a picture that cannot be read,
-    // or one too small to hold the tiles and the field) the old sheet stays, the result is
-    // false and load_error() tells why.
-    bool restore_surfaces(const std::string& tile_sheet_file);
-    const std::string& load_error() const { return load_error_; }
+    // or one too small to hold the tiles and the field) the old sheet stays and the result
+    // tells why.
+    platform::Result<> restore_surfaces(const std::string& tile_sheet_file);
     // Plain tiles in five hues and a dark background with a faint cell grid, drawn here, for
     // when no theme picture can be loaded: the game stays playable.
     void use_plain_tile_sheet();
@@ -98,7 +97,6 @@ class FieldPictures {
     void present(rules::Side side, View view) const;
 
     platform::Surface tile_sheet_;
-    std::string load_error_;
     std::array<SidePictures, 2> sides_;
     Present present_;
 };

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "platform/fonts.h"
 #include "platform/key_codes.h"
 
 namespace kubrano::game {
@@ -21,10 +22,7 @@ std::size_t index(Side side) {
 }
 
 QFont window_font(int pixel_size, bool bold) {
-    QFont font;  // the system's sans font
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    return font;
+    return platform::sans_font_px(pixel_size, bold);
 }
 
 QLabel* make_label(QWidget* parent, const char* name, const QString& text, int x, int y,
@@ -120,7 +118,7 @@ void GameWindow::build_controls() {
     redit_->setObjectName("redit");
     redit_->setGeometry(194, 169, 244, 217);
     redit_->setReadOnly(true);
-    redit_->setFont(window_font(11, false));
+    redit_->setFont(platform::narrow_font_px(11));
     redit_->setEnabled(false);
     // A disabled log still shows its entries in their own colours.
     QPalette palette = redit_->palette();
@@ -136,7 +134,8 @@ void GameWindow::DXDraw1InitializeSurface() {
 }
 
 bool GameWindow::DXDraw1RestoreSurface() {
-    if (pictures_.restore_surfaces(tile_sheet_file_)) {
+    const platform::Result<> loaded = pictures_.restore_surfaces(tile_sheet_file_);
+    if (loaded) {
         plain_tiles_ = false;
         return true;
     }
@@ -146,8 +145,7 @@ bool GameWindow::DXDraw1RestoreSurface() {
     }
     // No picture named (before any theme is read) is nothing to tell the player about.
     if (!tile_sheet_file_.empty()) {
-        show_message("Cannot load the theme picture \"" + tile_sheet_file_ +
-                     "\": " + pictures_.load_error() + "\n" +
+        show_message("Cannot load the theme picture.\n" + loaded.message() + "\n" +
                      (plain_tiles_ ? "Plain built-in tiles are drawn instead."
                                    : "The previous picture is kept."));
     }

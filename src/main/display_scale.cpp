@@ -10,7 +10,6 @@
 
 #include "main/main_window.h"
 #include "main/settings_store.h"
-#include "platform/ini_file.h"
 
 namespace kubrano::frontend {
 
@@ -32,17 +31,16 @@ ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& st
         choice.factor = *from_command_line;
         return choice;
     }
-    platform::IniFile file(SettingsStore(start_dir, {}).path());
-    if (file.exists() && file.load() && file.contains(u"Misc", u"scale")) {
-        const QString stored = file.value(u"Misc", u"scale");
-        if (const auto factor = parse_scale(stored)) {
+    const SettingsStore store(start_dir, {});
+    if (const std::optional<QString> stored = store.stored_scale()) {
+        if (const auto factor = parse_scale(*stored)) {
             choice.factor = *factor;
             return choice;
         }
         choice.problem = QStringLiteral(
                              "The scale \"%1\" under [Misc] in %2 is not a whole number from %3 "
                              "to %4; the screen's own size chooses the scale.")
-                             .arg(stored, file.path())
+                             .arg(*stored, store.path())
                              .arg(min_scale)
                              .arg(max_scale);
     }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The system's sans font stands in for the classic dialog font.
+// The front end's texts use the game's fonts.
 
-#include <QFont>
+#include "platform/fonts.h"
 
 namespace kubrano::frontend {
 
-QFont sans_font_px(int pixel_size, bool bold = false);
-QFont sans_font_pt(int point_size, bool bold = false);
+using platform::sans_font_pt;
+using platform::sans_font_px;
 
 }  // namespace kubrano::frontend

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main/key_dialog.h"
 
+#include <qdrawutil.h>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 
 #include "main/fonts.h"
@@ -13,8 +16,10 @@
 
 namespace kubrano::frontend {
 
-KeyDialog::KeyDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+// Without the window manager's frame: some window managers put a close box (and more) on every
+// title bar whatever a window asks for, and the dialog must offer no way out but a key. It draws
+// its own border and caption instead, above the label, inside the 297 x 87 pixels.
+KeyDialog::KeyDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Key change"));
     setModal(true);
@@ -24,6 +29,18 @@ KeyDialog::KeyDialog(QWidget* parent)
     label->setFont(sans_font_px(16));
     label->move(42, 31);
     label->adjustSize();
+}
+
+void KeyDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+    const QRect caption(border_width, border_width, width() - 2 * border_width, caption_height);
+    painter.fillRect(caption, palette().color(QPalette::Active, QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    painter.setFont(sans_font_px(12, true));
+    painter.drawText(caption.adjusted(caption_indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     windowTitle());
 }
 
 bool KeyDialog::capture() {

@@ -29,8 +29,14 @@ class KeyDialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    // The dialog's own frame: a raised border and a caption strip that ends above the label.
+    static constexpr int border_width = 2;
+    static constexpr int caption_height = 20;
+    static constexpr int caption_indent = 6;
+
     void FormKeyDown(QKeyEvent& event);
 
     play::KeyCode captured_key_ = 0;

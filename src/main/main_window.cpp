@@ -25,8 +25,11 @@
 #include "main/fonts.h"
 #include "main/key_config_group.h"
 #include "main/key_dialog.h"
+#include "main/more_settings_dialog.h"
 #include "main/nickname_input.h"
+#include "main/start_hint.h"
 #include "main/theme.h"
+#include "main/window_placement.h"
 #include "main/winlist_view.h"
 
 namespace kubrano::frontend {
@@ -83,9 +86,9 @@ void set_label_colour(QLabel* label, const QColor& colour) {
 
 QString notice_text() {
     return QStringLiteral(
-        "Kubrano is free: play it, copy it and give it to your friends. It is a beta, and some "
-        "features, such as the special blocks, are not there yet.\n\n"
-        "Comments, ideas and error reports are most welcome at the address below.");
+        "Kubrano is free: play it, copy it, share it. It is a beta; some features, such as the "
+        "special blocks, are not there yet.\n\n"
+        "Comments and error reports are most welcome at the address below.");
 }
 
 MainWindowHooks default_main_window_hooks() {
@@ -116,6 +119,7 @@ MainWindow::MainWindow(Session& session, MainWindowHooks hooks)
     session_.set_message_window(this);
     session_.game().add_listener(*this);
     session_.game_window().installEventFilter(this);
+    new GameWindowPlacement(*this, session_.game_window());  // a child of the game window
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -153,6 +157,7 @@ void MainWindow::build_controls() {
     btnpause_ = make_button(this, "btnpause", "Pause game", {530, 330, 97, 25}, "Wait a minute");
     btnpause_->setEnabled(false);
     connect(btnStartg_, &QPushButton::clicked, this, [this] { btnStartgClick(); });
+    new StartHint(*btnStartg_, *this);
     connect(btnpause_, &QPushButton::clicked, this, [this] { btnpauseClick(); });
 
     grupkeys_ = new KeyConfigGroup(session_.bindings(), *key_dialog_, this);
@@ -182,6 +187,7 @@ void MainWindow::build_settings_group() {
     Editname_->setInsertPolicy(QComboBox::NoInsert);
     Editname_->setGeometry(90, 20, 180, 22);
     restrict_nickname_input(*Editname_->lineEdit());
+    Editname_->lineEdit()->setPlaceholderText(QStringLiteral("Your name"));
     Editname_->lineEdit()->installEventFilter(this);
     Editname_->installEventFilter(this);
 
@@ -209,6 +215,10 @@ void MainWindow::build_settings_group() {
     Edittheme_->setGeometry(12, 162, 300, 21);
     auto* theme_button = make_button(setGrup_, "Button3", "...", {318, 162, 26, 21});
     connect(theme_button, &QPushButton::clicked, this, [this] { loadtheme(); });
+
+    // Beside the settings group, level with its bottom edge, in room the view leaves free.
+    btnmore_ = make_button(this, "btnmore", "More settings...", more_settings_button_place);
+    connect(btnmore_, &QPushButton::clicked, this, [this] { btnmoreClick(); });
 }
 
 void MainWindow::build_about_view() {
@@ -311,6 +321,16 @@ void MainWindow::Button4Click() {
     Editmid_->setText(file);
 }
 
+void MainWindow::btnmoreClick() {
+    if (more_settings_ == nullptr) {
+        more_settings_ = new MoreSettingsDialog(
+            session_.settings(), [this] { session_.apply_settings(); }, this);
+    }
+    more_settings_->show();
+    more_settings_->raise();
+    more_settings_->activateWindow();
+}
+
 // ---- starting, pausing and stopping ----
 
 void MainWindow::btnStartgClick() {
@@ -398,7 +418,7 @@ void MainWindow::gameline_break() {
 std::vector<QWidget*> MainWindow::view_controls(MainView view) const {
     switch (view) {
         case MainView::gameline: return {redparty_, btnStartg_, btnpause_};
-        case MainView::settings: return {grupkeys_, setGrup_};
+        case MainView::settings: return {grupkeys_, setGrup_, btnmore_};
         case MainView::winlist: return {Grpwinl_};
         case MainView::about: return {panellogo_, lablogo_, labver_, labemail_};
     }
@@ -468,6 +488,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     session_.game_window().hide();
     key_dialog_->hide();
+    if (more_settings_ != nullptr) more_settings_->hide();
     QApplication::quit();
 }
 

@@ -5,6 +5,7 @@
 // and edits the session's settings, and asks the session to start, pause and stop games; each
 // finished game is recorded when this window becomes active again (or at the next start).
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -27,6 +28,7 @@ namespace kubrano::frontend {
 
 class KeyConfigGroup;
 class KeyDialog;
+class MoreSettingsDialog;
 class WinlistGroup;
 
 inline constexpr const char* version_text = "Version 0.3 beta";
@@ -34,6 +36,9 @@ inline constexpr const char* version_text = "Version 0.3 beta";
 inline constexpr const char* contact_address = "kubrano@example.org";
 inline constexpr int main_window_width = 633;
 inline constexpr int main_window_height = 456;
+// The "More settings..." button of the settings view: right of the settings group and level with
+// its bottom edge, in room that no control of the view takes.
+inline constexpr QRect more_settings_button_place{516, 401, 110, 25};
 
 enum class MainView : std::uint8_t { gameline = 1, settings = 2, winlist = 3, about = 4 };
 
@@ -74,6 +79,8 @@ class MainWindow final : private MainWindowDialogs,
     void loadtheme();
     void Button4Click();
     void labemailClick();
+    // Opens "More settings", or brings it to the front when it is open already.
+    void btnmoreClick();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -122,6 +129,8 @@ class MainWindow final : private MainWindowDialogs,
     QLineEdit* Editmid_ = nullptr;
     QCheckBox* chksnd_ = nullptr;
     QLineEdit* Edittheme_ = nullptr;
+    QPushButton* btnmore_ = nullptr;
+    MoreSettingsDialog* more_settings_ = nullptr;  // made when first opened
     WinlistGroup* Grpwinl_ = nullptr;
     QFrame* panellogo_ = nullptr;
     QLabel* lablogo_ = nullptr;

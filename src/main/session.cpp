@@ -6,6 +6,7 @@
 
 #include "game/game_window.h"
 #include "game/gamepad_control.h"
+#include "main/short_list.h"
 #include "main/theme.h"
 
 namespace kubrano::frontend {
@@ -27,6 +28,7 @@ Session::Session(SessionHooks hooks)
     const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
     start_allowed_ = restored.enable_start;
     nickname_choices_ = restored.nickname_choices;
+    apply_settings();
     make_game_window();
     apply_gamepad_settings(restored.gamepad);
 }
@@ -55,26 +57,29 @@ void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QStrin
     const std::vector<std::string> problems = mapping.apply(pairs);
     gamepads_->keys().set_mapping(mapping);
     if (problems.empty()) return;
-    QStringList lines{
-        QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were "
-                       "left out:")};
-    for (const std::string& problem : problems) lines << QString::fromStdString(problem);
-    show_message(lines.join(QLatin1Char('\n')));
+    QStringList items;
+    for (const std::string& problem : problems) items << QString::fromStdString(problem);
+    show_message(short_list(
+        QStringLiteral("The [Gamepad] section of kubrano.ini has entries that were left out:"),
+        items));
+}
+
+void Session::apply_settings() {
+    sound_.set_volume(settings_.effects_volume);
+    music_.set_volume(settings_.music_volume);
 }
 
 // ---- themes, music, nickname ----
 
 void Session::read_theme(const QString& file) {
-    const Theme theme = read_theme_file(file, hooks_.start_dir);
+    const platform::Result<Theme> read = read_theme_file(file, hooks_.start_dir);
+    const Theme theme = read ? read.value() : Theme{};
     settings_.midi_file = theme.midi_field;
     // Rendered while the player looks around, the tune is ready by the first game.
     if (music_chosen()) music_.prepare(midi_path(theme.midi_field, hooks_.start_dir).toStdString());
     tile_sheet_file_ = theme.tile_sheet_file;
-    QStringList problems = theme.problems;
-    for (const ThemeSound& sound : theme.sounds) {
-        if (!sound_.append(sound.name.toStdString(), sound.file.toStdString()))
-            problems << QString::fromStdString(sound_.append_error());
-    }
+    QStringList problems = load_theme_sounds(theme, sound_);
+    if (!read) problems.prepend(QString::fromStdString(read.message()));
     if (!problems.isEmpty()) show_message(problems.join(QLatin1Char('\n')));
 }
 
@@ -91,7 +96,8 @@ void Session::show_theme_picture() {
 }
 
 void Session::choose_music(const QString& file) {
-    if (!music_.open(file.toStdString())) show_message(QString::fromStdString(music_.open_error()));
+    if (const platform::Result<> opened = music_.open(file.toStdString()); !opened)
+        show_message(QString::fromStdString(opened.message()));
     music_.notify_next();
     settings_.midi_file = file;
 }
@@ -129,8 +135,8 @@ void Session::open_music_for_start() {
     const QString file = midi_path(settings_.midi_file, hooks_.start_dir);
     if (QString::fromStdString(music_.file_name()) != file) {
         // The game goes on without music; the player learns why.
-        if (!music_.open(file.toStdString())) {
-            show_message(QString::fromStdString(music_.open_error()));
+        if (const platform::Result<> opened = music_.open(file.toStdString()); !opened) {
+            show_message(QString::fromStdString(opened.message()));
         }
     }
     music_.notify_next();

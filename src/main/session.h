@@ -80,6 +80,10 @@ class Session final : public play::GameHost {
     // The names the nickname box offers, as the settings file left them.
     const QStringList& nickname_choices() const { return nickname_choices_; }
 
+    // What takes effect at once follows the settings: the effects and music volumes. The views
+    // call it after each change they make to the settings.
+    void apply_settings();
+
     // ---- themes, music, nickname ----
     // Reads a theme: its sounds join the sound list, its picture and music become current.
     void read_theme(const QString& file);

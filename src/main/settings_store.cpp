@@ -12,6 +12,7 @@
 
 #include "main/key_names.h"
 #include "main/name_list.h"
+#include "main/option_table.h"
 #include "platform/ini_file.h"
 
 namespace kubrano::frontend {
@@ -72,6 +73,7 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
     settings.sound_effects = true;
     settings.quick_fall = false;
     settings.strength = computer::Strength::normal;
+    reset_options(settings);
     winlist.player_entry = 1;
     winlist.at(1).name = settings.nickname.toStdString();
     winlist.computer_entry = 2;
@@ -84,13 +86,12 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
 RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
     platform::IniFile file(path());
-    QString why;
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
-    const bool loaded = QFileInfo::exists(path()) && file.load(&why);
+    const platform::Result<> loaded = file.load();
     known_fingerprint_ = file.fingerprint();
-    if (!loaded) {
-        if (!why.isEmpty()) message(QStringLiteral("Unable to read %1: %2").arg(path(), why));
+    if (!loaded) message(QString::fromStdString(loaded.message()));
+    if (!loaded || !file.exists()) {
         restore_defaults(settings, winlist, bindings);
     } else {
         start_date_ = file.value(u"Main", u"Date");
@@ -136,6 +137,8 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
 
         settings.quick_fall = file.value(u"Misc", u"qfall") == on;
         settings.strength = read_strength(file.value(u"Misc", u"strength"));
+        if (const QStringList problems = read_options(file, settings); !problems.isEmpty())
+            message(problems.join(QLatin1Char('\n')));
         restored.gamepad = file.pairs(u"Gamepad");
         const QString theme = file.value(u"Main", u"theme");
         if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
@@ -163,13 +166,13 @@ computer::Strength SettingsStore::read_strength(const QString& text) const {
     return known.value_or(computer::Strength::normal);
 }
 
-bool SettingsStore::save(const Settings& settings,
-                         const Winlist& winlist) {
+bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
     platform::IniFile file(path());
-    QString why;
-    // A file that cannot be read cannot be rewritten without losing what it holds.
-    if (!file.load(&why)) {
-        message(QStringLiteral("Unable to write to %1").arg(path()));
+    // A file that cannot be read cannot be rewritten without losing what it holds; one that
+    // became a pipe or a device while the program ran is refused at once, not read forever.
+    if (const platform::Result<> loaded = file.load(); !loaded) {
+        message(QStringLiteral("Unable to write to %1\n%2")
+                    .arg(path(), QString::fromStdString(loaded.message())));
         return false;
     }
     // Another program, or another run of this one, wrote the file meanwhile. This run's values
@@ -193,7 +196,8 @@ bool SettingsStore::save(const Settings& settings,
         file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
     file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
     file.set_value(u"Misc", u"strength", q(computer::strength_name(settings.strength)));
-    if (!file.save(&why)) {
+    write_options(file, settings);
+    if (!file.save()) {
         message(QStringLiteral("Unable to write to %1").arg(path()));
         return false;
     }
@@ -208,13 +212,22 @@ bool SettingsStore::save(const Settings& settings,
 }
 
 bool SettingsStore::keep_replaced_file() const {
-    QFile found(path());
-    if (!found.open(QIODevice::ReadOnly) ||
-        !platform::replace_file(backup_path(), found.readAll())) {
+    const platform::Result<platform::Bytes> found = platform::read_checked_file(
+        QFile::encodeName(path()).toStdString(), platform::file_kind::settings);
+    if (!found || !platform::replace_file(backup_path(),
+                                          QByteArray(reinterpret_cast<const char*>(found->data()),
+                                                     static_cast<qsizetype>(found->size())))) {
         message(QStringLiteral("Unable to write to %1").arg(backup_path()));
         return false;
     }
     return true;
+}
+
+std::optional<QString> SettingsStore::stored_scale() const {
+    platform::IniFile file(path());
+    // A file that cannot be read is reported once, by restore.
+    if (!file.load() || !file.contains(u"Misc", u"scale")) return std::nullopt;
+    return file.value(u"Misc", u"scale");
 }
 
 QString working_directory() {

@@ -2,19 +2,21 @@
 #pragma once
 // Everything the program remembers between runs, kept in "kubrano.ini" in the folder the
 // program started in: the theme, the nickname, the winlist, the two switches, the keys, the
-// computer's strength and the date the today counters belong to. Read once while the session is
-// made, written once when the program closes.
+// computer's strength, the date the today counters belong to, and the options of the "More
+// settings..." dialog. Read once while the session is made, written once when the program closes.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "computer/strength.h"
 #include "main/key_fields.h"
 #include "main/winlist.h"
+#include "platform/volume.h"
 #include "play/key_bindings.h"
 
 namespace kubrano::frontend {
@@ -34,6 +36,10 @@ struct Settings {
     QString midi_file;
     // How strong the computer plays; a game reads it as it starts.
     computer::Strength strength = computer::Strength::normal;
+
+    // The options of the "More settings..." dialog (option_table.h).
+    int effects_volume = platform::max_volume;
+    int music_volume = platform::max_volume;
 };
 
 struct SettingsHooks {
@@ -73,6 +79,10 @@ class SettingsStore {
     // the program ran gets this run's values, keeps its other lines, and is first copied
     // whole to `backup_path()`; the player is told.
     bool save(const Settings& settings, const Winlist& winlist);
+
+    // The scale under [Misc], read as `restore` reads every value; nothing when there is none.
+    // The program needs it before its first window, and so before `restore`.
+    std::optional<QString> stored_scale() const;
 
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);

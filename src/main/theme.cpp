@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/ini_file.h"
+#include "platform/sound_device.h"
 
 namespace kubrano::frontend {
 
@@ -22,13 +23,10 @@ QString resolve(const QString& name, const QDir& folder) {
 
 }  // namespace
 
-Theme read_theme_file(const QString& theme_file, const QString& start_dir) {
+platform::Result<Theme> read_theme_file(const QString& theme_file, const QString& start_dir) {
     Theme theme;
-    platform::IniFile ini(theme_file);
-    QString why;
-    if (!ini.load(&why)) {
-        theme.problems << QStringLiteral("Unable to read the theme %1: %2").arg(theme_file, why);
-    }
+    platform::IniFile ini(theme_file, platform::file_kind::theme);
+    if (platform::Result<> loaded = ini.load(); !loaded) return platform::Failure{loaded.message()};
     const QDir folder = QFileInfo(theme_file).absoluteDir();
 
     const QString midi = with_slashes(ini.value(u"Music", u"midifile"));
@@ -45,6 +43,16 @@ Theme read_theme_file(const QString& theme_file, const QString& start_dir) {
         theme.sounds.push_back({key, file});
     }
     return theme;
+}
+
+QStringList load_theme_sounds(const Theme& theme, platform::SoundDevice& device) {
+    QStringList problems;
+    for (const ThemeSound& sound : theme.sounds) {
+        const platform::Result<> added =
+            device.append(sound.name.toStdString(), sound.file.toStdString());
+        if (!added) problems << QString::fromStdString(added.message());
+    }
+    return problems;
 }
 
 QString midi_path(const QString& field, const QString& start_dir) {

@@ -7,6 +7,13 @@
 #include <QStringList>
 #include <array>
 #include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace kubrano::platform {
+class SoundDevice;
+}  // namespace kubrano::platform
 
 namespace kubrano::frontend {
 
@@ -34,15 +41,18 @@ struct Theme {
     QString midi_field;       // what the MIDI field shows: the value, or its full path
     QString tile_sheet_file;  // resolved
     std::vector<ThemeSound> sounds;
-    QStringList problems;  // for the player: a theme that could not be read
 };
 
-// Reads a theme file. A missing file reads as empty: no picture, no music, no sounds. Names in
-// the file may use "\" as their separator; a relative name means a file beside the theme. The
-// MIDI field keeps a relative name as written when the theme lies in `start_dir`, where the
-// field's own rule finds it; otherwise it gets the full path. Sounds whose file is missing are
-// left out without a word.
-Theme read_theme_file(const QString& theme_file, const QString& start_dir);
+// Reads a theme file, or says why it cannot be read (a folder, a pipe, a file far too large);
+// the program then goes on as with an empty theme. A missing file reads as empty: no picture,
+// no music, no sounds. Names in the file may use "\"
+// as their separator; a relative name means a file beside the theme. The MIDI field keeps a
+// relative name as written when the theme lies in `start_dir`, where the field's own rule finds
+// it; otherwise it gets the full path. Sounds whose file is missing are left out without a word.
+platform::Result<Theme> read_theme_file(const QString& theme_file, const QString& start_dir);
+
+// Appends the theme's sounds to the device's list; the messages of those that cannot be loaded.
+QStringList load_theme_sounds(const Theme& theme, platform::SoundDevice& device);
 
 // The file the MIDI field means: its text unchanged when that is absolute or holds ":",
 // otherwise a file in `start_dir`.

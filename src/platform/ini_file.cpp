@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <utility>
@@ -17,11 +18,28 @@ bool same_name(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString decode_line(const QByteArray& raw) {
+QString decode_part(QByteArrayView raw) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(raw);
     if (!utf8.hasError()) return text;
     return QString::fromLatin1(raw);
+}
+
+// Part by part between the ";"s, which no UTF-8 sequence contains: a list such as the winlist
+// holds names written by different programs, and each keeps its own encoding.
+QString decode_line(const QByteArray& raw) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(raw);
+    if (!utf8.hasError()) return text;
+    text.clear();
+    for (qsizetype from = 0;;) {
+        const qsizetype semicolon = raw.indexOf(';', from);
+        text += decode_part(
+            QByteArrayView(raw).sliced(from, (semicolon < 0 ? raw.size() : semicolon) - from));
+        if (semicolon < 0) return text;
+        text += u';';
+        from = semicolon + 1;
+    }
 }
 
 // Cuts at a whole character, so that a long value never ends in half a surrogate pair.
@@ -57,7 +75,7 @@ QByteArray digest(const QByteArray& data) {
 
 }  // namespace
 
-IniFile::IniFile(QString path) : path_(std::move(path)) {}
+IniFile::IniFile(QString path, const FileKind& kind) : path_(std::move(path)), kind_(kind) {}
 
 bool IniFile::exists() const {
     const QFileInfo info(path_);
@@ -104,132 +122,140 @@ IniFile::Line IniFile::make_section(QStringView name) {
     return line;
 }
 
-bool IniFile::load(QString* error) {
+Result<> IniFile::load() {
     lines_.clear();
-    crlf_ = false;
+    line_end_ = "\n";
     fingerprint_.clear();
-    const QFileInfo info(path_);
-    if (!info.exists()) return true;
-    QFile file(path_);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error) *error = info.isDir() ? QStringLiteral("it is a folder") : file.errorString();
-        return false;
-    }
-    const QByteArray data = file.readAll();
+    if (!QFileInfo::exists(path_)) return {};
+    const Result<Bytes> bytes = read_checked_file(QFile::encodeName(path_).toStdString(), kind_);
+    if (!bytes) return Failure{bytes.message()};
+    const QByteArray data(reinterpret_cast<const char*>(bytes->data()),
+                          static_cast<qsizetype>(bytes->size()));
     fingerprint_ = digest(data);
-    const QList<QByteArray> raw_lines = data.split('\n');
-    for (qsizetype i = 0; i < raw_lines.size(); ++i) {
-        QByteArray raw = raw_lines[i];
-        if (i == raw_lines.size() - 1 && raw.isEmpty()) break;  // after the final line end
-        if (raw.endsWith('\r')) {
-            raw.chop(1);
-            if (i == 0) crlf_ = true;
-        }
-        lines_.push_back(parse_line(raw));
-    }
-    return true;
+    split_lines(data);
+    if (!lines_.empty() && !lines_.front().end.isEmpty()) line_end_ = lines_.front().end;
+    return {};
 }
 
-int IniFile::find_section(QStringView section) const {
+void IniFile::split_lines(const QByteArray& data) {
+    for (qsizetype from = 0; from < data.size();) {
+        qsizetype at = from;
+        while (at < data.size() && data[at] != '\n' && data[at] != '\r') ++at;
+        Line line = parse_line(data.sliced(from, at - from));
+        if (at < data.size()) {
+            const bool crlf = data[at] == '\r' && at + 1 < data.size() && data[at + 1] == '\n';
+            line.end = data.sliced(at, crlf ? 2 : 1);
+        }
+        from = at + line.end.size();
+        lines_.push_back(std::move(line));
+    }
+}
+
+std::vector<std::size_t> IniFile::find_section(QStringView section) const {
+    std::vector<std::size_t> headers;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].kind == Line::Kind::section && same_name(lines_[i].name, section))
-            return static_cast<int>(i);
+            headers.push_back(i);
+    }
+    return headers;
+}
+
+int IniFile::find_key(const std::vector<std::size_t>& headers, QStringView key) const {
+    for (const std::size_t header : headers) {
+        for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+            if (lines_[i].kind == Line::Kind::section) break;
+            if (lines_[i].kind == Line::Kind::pair && same_name(lines_[i].name, key))
+                return static_cast<int>(i);
+        }
     }
     return -1;
 }
 
-int IniFile::find_key(int header, QStringView key) const {
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
+std::size_t IniFile::section_insert_point(std::size_t header) const {
+    std::size_t insert = header + 1;
+    for (std::size_t i = header + 1; i < lines_.size(); ++i) {
         if (lines_[i].kind == Line::Kind::section) break;
-        if (lines_[i].kind == Line::Kind::pair && same_name(lines_[i].name, key))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-int IniFile::section_insert_point(int header) const {
-    int insert = header + 1;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Kind::section) break;
-        if (!lines_[i].raw.trimmed().isEmpty()) insert = static_cast<int>(i) + 1;
+        if (!lines_[i].raw.trimmed().isEmpty()) insert = i + 1;
     }
     return insert;
 }
 
 QString IniFile::value(QStringView section, QStringView key) const {
-    const int header = find_section(section);
-    if (header < 0) return {};
-    const int at = find_key(header, key);
+    const int at = find_key(find_section(section), key);
     return at < 0 ? QString() : lines_[static_cast<std::size_t>(at)].value;
 }
 
 bool IniFile::contains(QStringView section, QStringView key) const {
-    const int header = find_section(section);
-    return header >= 0 && find_key(header, key) >= 0;
+    return find_key(find_section(section), key) >= 0;
 }
 
 std::vector<std::pair<QString, QString>> IniFile::pairs(QStringView section) const {
     std::vector<std::pair<QString, QString>> result;
-    const int header = find_section(section);
-    if (header < 0) return result;
-    for (std::size_t i = static_cast<std::size_t>(header) + 1; i < lines_.size(); ++i) {
-        const Line& line = lines_[i];
-        if (line.kind == Line::Kind::section) break;
-        if (line.kind != Line::Kind::pair) continue;
-        const bool seen = std::ranges::any_of(
-            result, [&](const auto& pair) { return same_name(pair.first, line.name); });
-        if (!seen) result.emplace_back(line.name, line.value);
+    // Keys as compared: a look-up per key keeps a section of many thousand keys quick.
+    QSet<QString> seen;
+    for (const std::size_t header : find_section(section)) {
+        for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+            const Line& line = lines_[i];
+            if (line.kind == Line::Kind::section) break;
+            if (line.kind != Line::Kind::pair) continue;
+            const QString folded = line.name.toCaseFolded();
+            if (seen.contains(folded)) continue;
+            seen.insert(folded);
+            result.emplace_back(line.name, line.value);
+        }
     }
     return result;
 }
 
 void IniFile::set_value(QStringView section, QStringView key, const QString& value) {
-    int header = find_section(section);
-    if (header < 0) {
+    const std::vector<std::size_t> headers = find_section(section);
+    if (headers.empty()) {
         if (!lines_.empty() && !lines_.back().raw.trimmed().isEmpty()) lines_.push_back(Line{});
         lines_.push_back(make_section(section));
         lines_.push_back(make_pair(key, value));
         return;
     }
-    const int at = find_key(header, key);
+    const int at = find_key(headers, key);
     if (at >= 0) {
         Line& line = lines_[static_cast<std::size_t>(at)];
-        if (line.value != value) line = make_pair(line.name, value);  // keeps the key's spelling
+        if (line.value == value) return;
+        const QByteArray end = line.end;
+        line = make_pair(line.name, value);  // keeps the key's spelling
+        line.end = end;
         return;
     }
-    lines_.insert(lines_.begin() + section_insert_point(header), make_pair(key, value));
+    const auto insert = static_cast<std::ptrdiff_t>(section_insert_point(headers.front()));
+    lines_.insert(lines_.begin() + insert, make_pair(key, value));
 }
 
-bool IniFile::save(QString* error) {
+Result<> IniFile::save() {
     const QFileInfo info(path_);
     // Replacing the file would succeed even where the player made it read-only; respect that.
-    if (info.exists() && (info.isDir() || !info.isWritable())) {
-        if (error) *error = QStringLiteral("the file is not writable");
-        return false;
-    }
-    const QByteArray line_end = crlf_ ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    if (info.exists() && (info.isDir() || !info.isWritable()))
+        return Failure{"Unable to write to " + path_.toStdString() + ": the file is not writable."};
     QByteArray data;
-    for (const Line& line : lines_) data += line.raw + line_end;
-    if (!replace_file(path_, data, error)) return false;
+    for (const Line& line : lines_) data += line.raw + (line.end.isEmpty() ? line_end_ : line.end);
+    if (Result<> replaced = replace_file(path_, data); !replaced) return replaced;
     fingerprint_ = digest(data);
-    return true;
+    return {};
 }
 
-bool replace_file(const QString& path, const QByteArray& data, QString* error) {
+Result<> replace_file(const QString& path, const QByteArray& data) {
     QSaveFile file(path);
+    const auto refuse = [&] {
+        return Failure{"Unable to write to " + path.toStdString() + ": " +
+                       file.errorString().toStdString() + "."};
+    };
     // The data sits in Qt's buffer until the flush; a full disk shows only there, and the
     // commit would put the cut file in place of the old one if it were not checked first.
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
         file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
+        const Failure failure = refuse();
         file.cancelWriting();
-        return false;
+        return failure;
     }
-    if (!file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.commit()) return refuse();
+    return {};
 }
 
 }  // namespace kubrano::platform

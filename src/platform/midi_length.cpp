@@ -149,7 +149,7 @@ double milliseconds_at(std::uint64_t end_tick, std::vector<TempoChange> tempo,
     return micros / 1000.0;
 }
 
-MidiLength parse(std::span<const std::uint8_t> bytes) {
+double parse(std::span<const std::uint8_t> bytes) {
     Reader file(bytes, "the file");
     if (bytes.size() < 4 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) {
         throw ParseError("it does not begin with a MIDI header");
@@ -182,17 +182,29 @@ MidiLength parse(std::span<const std::uint8_t> bytes) {
         ++tracks_read;
         end_tick = std::max(end_tick, read_track(body, tracks_read, tempo));
     }
-    return {true, milliseconds_at(end_tick, std::move(tempo), division), {}};
+    return milliseconds_at(end_tick, std::move(tempo), division);
 }
 
 }  // namespace
 
-MidiLength midi_length(std::span<const std::uint8_t> bytes) {
+Result<double> midi_length(std::span<const std::uint8_t> bytes) {
     try {
         return parse(bytes);
     } catch (const ParseError& error) {
-        return {false, 0.0, error.text()};
+        return Failure{error.text()};
     }
+}
+
+Result<MidiTune> read_midi_file(const std::string& file) {
+    Result<Bytes> bytes = read_checked_file(file, file_kind::midi);
+    if (!bytes) return Failure{bytes.message()};
+    const auto refuse = [&](const std::string& why) {
+        return Failure{"Cannot play the MIDI file \"" + file + "\": " + why};
+    };
+    const Result<double> length = midi_length(bytes.value());
+    if (!length) return refuse("it is not a standard MIDI file (" + length.message() + ").");
+    if (length.value() < 1.0) return refuse("it holds no music.");
+    return MidiTune{std::move(bytes).value(), length.value()};
 }
 
 }  // namespace kubrano::platform

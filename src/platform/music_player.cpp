@@ -4,10 +4,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 #include "platform/midi_length.h"
 #include "platform/music_loop.h"
 #include "platform/sound_device.h"
-#include "platform/sound_files.h"
 
 namespace kubrano::platform {
 namespace {
@@ -30,6 +31,8 @@ MusicPlayer::MusicPlayer(SoundDevice& device, MusicCacheSettings cache)
     Mix_RegisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames, nullptr, this);
     hooked_ = true;
     cache_ = std::make_unique<MusicCache>(std::move(cache), frames_per_second_);
+    // SDL keeps the music's level from one player to the next: each starts from its own.
+    apply_volume();
 }
 
 MusicPlayer::~MusicPlayer() {
@@ -90,31 +93,22 @@ void MusicPlayer::close() {
     state_ = State::empty;
 }
 
-bool MusicPlayer::open(const std::string& file) {
+Result<> MusicPlayer::open(const std::string& file) {
     close();
-    open_error_.clear();
-    auto refuse = [&](const std::string& why) {
-        open_error_ = "Cannot play the MIDI file \"" + file + "\": " + why;
-        return false;
+    Result<MidiTune> tune = read_midi_file(file);
+    if (!tune) return Failure{tune.message()};
+    const auto refuse = [&](const std::string& why) {
+        return Failure{"Cannot play the MIDI file \"" + file + "\": " + why};
     };
-    if (const std::string problem = check_regular_file(file, "MIDI"); !problem.empty()) {
-        open_error_ = problem;
-        return false;
-    }
-    auto bytes = read_whole_file(file);
-    if (!bytes) return refuse("it cannot be read.");
-    const MidiLength length = midi_length(*bytes);
-    if (!length.ok) return refuse("it is not a standard MIDI file (" + length.error + ").");
-    if (length.milliseconds < 1.0) return refuse("it holds no music.");
     if (!hooked_) return refuse("the sound output is closed.");
-    tune_key_ = cache_->prepare(*bytes);
+    tune_key_ = cache_->prepare(tune->bytes);
     if (open_rendered()) {
-        held(file, length.milliseconds);
-        return true;
+        held(file, tune->milliseconds);
+        return {};
     }
     if (!Mix_HasMusicDecoder("MIDI")) return refuse("no MIDI synthesiser is available.");
 
-    bytes_ = std::move(*bytes);
+    bytes_ = std::move(tune->bytes);
     SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
     if (source != nullptr) music_.reset(Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE));
     if (music_ == nullptr) {
@@ -122,8 +116,8 @@ bool MusicPlayer::open(const std::string& file) {
         tune_key_.clear();
         return refuse(std::string("the synthesiser refuses it (") + SDL_GetError() + ").");
     }
-    held(file, length.milliseconds);
-    return true;
+    held(file, tune->milliseconds);
+    return {};
 }
 
 void MusicPlayer::held(const std::string& file, double milliseconds) {
@@ -197,6 +191,16 @@ void MusicPlayer::rewind() {
     } else if (state_ == State::stopped) {
         halt_music();
     }
+}
+
+void MusicPlayer::set_volume(int volume) {
+    volume_ = std::clamp(volume, min_volume, max_volume);
+    apply_volume();
+}
+
+void MusicPlayer::apply_volume() {
+    // SDL_mixer keeps the level across tunes and plays and hands it to the synthesiser too.
+    if (hooked_) Mix_VolumeMusic(mixer_level(volume_));
 }
 
 void MusicPlayer::finish_pass() {

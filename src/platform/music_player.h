@@ -25,6 +25,8 @@
 // handler runs. A handler that plays again (rewind and play, as a game does) keeps that pass,
 // with no seam at all; otherwise it fades out within a few milliseconds.
 //
+// The music volume (0 to 100, see volume.h) holds for every tune, the one playing included.
+//
 // Needs a running Qt event loop for the hand-over from the audio thread, and an open SoundDevice
 // for its whole life. Only one player exists at a time: SDL has one music stream.
 
@@ -37,6 +39,8 @@
 #include <vector>
 
 #include "platform/music_cache.h"
+#include "platform/result.h"
+#include "platform/volume.h"
 
 struct _Mix_Music;
 
@@ -54,9 +58,8 @@ class MusicPlayer {
 
     // Stops and closes the tune held, then loads the file (the synthesiser's first load takes
     // some 30 ms, so open before the music is needed, not at program start). On failure the
-    // player holds nothing, the result is false and open_error() says why for the player.
-    bool open(const std::string& file);
-    const std::string& open_error() const { return open_error_; }
+    // player holds nothing and the result says why, for the player.
+    Result<> open(const std::string& file);
     // The file held, or empty.
     const std::string& file_name() const { return file_name_; }
     // The tune's length in milliseconds, 0 while nothing is held.
@@ -81,6 +84,10 @@ class MusicPlayer {
     void rewind();
     bool playing() const { return state_ == State::playing; }
 
+    // Takes effect at once, also for the tune playing, and holds for every tune opened later.
+    void set_volume(int volume);
+    int volume() const { return volume_; }
+
   private:
     enum class State { empty, stopped, playing };
 
@@ -94,6 +101,7 @@ class MusicPlayer {
     void start_counting(std::int64_t frames);
     void finish_pass();
     void halt_music();
+    void apply_volume();
     // Both run on the audio thread.
     static void music_finished_on_audio_thread();
     static void count_mixed_frames(int channel, void* stream, int bytes, void* player);
@@ -103,6 +111,7 @@ class MusicPlayer {
     // Lives on the UI thread: the target of the queued calls from the audio thread.
     std::unique_ptr<QObject> ui_;
     bool hooked_ = false;
+    int volume_ = max_volume;
     int bytes_per_frame_ = 4;
     int frames_per_second_ = 44'100;
 
@@ -114,7 +123,6 @@ class MusicPlayer {
     std::unique_ptr<MusicCache> cache_;
     std::string tune_key_;  // the tune's name in the cache; empty when it cannot be rendered
     std::string file_name_;
-    std::string open_error_;
     double length_ms_ = 0.0;
 
     State state_ = State::empty;

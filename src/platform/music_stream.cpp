@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
+
+#include "platform/checked_file.h"
 #include "platform/midi_length.h"
 #include "platform/music_player.h"
-#include "platform/sound_files.h"
 
 namespace kubrano::platform {
 namespace {
@@ -16,16 +18,22 @@ constexpr int unwanted_pass_fade_ms = 20;
 }  // namespace
 
 void MusicPlayer::prepare(const std::string& file) {
-    if (!cache_ || !check_regular_file(file, "MIDI").empty()) return;
-    const auto bytes = read_whole_file(file);
-    if (bytes && midi_length(*bytes).ok) cache_->prepare(*bytes);
+    if (!cache_) return;
+    if (const Result<MidiTune> tune = read_midi_file(file)) cache_->prepare(tune->bytes);
 }
 
 bool MusicPlayer::open_rendered() {
     const std::string file = cache_->rendered(tune_key_);
     if (file.empty()) return false;
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Music* stream = source == nullptr ? nullptr : Mix_LoadMUSType_RW(source, MUS_WAV, SDL_TRUE);
+    // The cache folder is the player's, like any other: what lies there passes the same check.
+    Mix_Music* stream = nullptr;
+    if (Result<CheckedFile> checked = open_checked_file(file, file_kind::rendered_tune)) {
+        std::FILE* opened = fdopen(checked->fd(), "rb");
+        if (opened != nullptr) checked->release();
+        SDL_RWops* source = opened == nullptr ? nullptr : SDL_RWFromFP(opened, SDL_TRUE);
+        if (source == nullptr && opened != nullptr) std::fclose(opened);
+        if (source != nullptr) stream = Mix_LoadMUSType_RW(source, MUS_WAV, SDL_TRUE);
+    }
     if (stream == nullptr) {
         // Damaged on disk: synthesise live now and render it anew for later.
         cache_->discard(tune_key_);

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/checked_file.h"
 #include "platform/music_cache.h"
-#include "platform/sound_files.h"
+#include "platform/quiet_alsa.h"
+#include "platform/wave_format.h"
 
 namespace kubrano::platform {
 namespace {
@@ -35,10 +37,45 @@ void use_installed_soundfont() {
 }
 
 bool open_mixer() {
+    // A failed probe is told once, by the notice below.
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(sample_rate, MIX_DEFAULT_FORMAT, 2, buffer_frames) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
+}
+
+// The samples of a checked wave file, converted to the output's format.
+Result<std::vector<std::uint8_t>> convert_for_output(const Bytes& file_bytes) {
+    int rate = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0) return Failure{SDL_GetError()};
+    // SDL's own WAV reader, which reads nothing but WAV: the header check has passed, and this
+    // decodes exactly that.
+    SDL_AudioSpec spec{};
+    Uint8* wave = nullptr;
+    Uint32 wave_bytes = 0;
+    SDL_RWops* source = SDL_RWFromConstMem(file_bytes.data(), static_cast<int>(file_bytes.size()));
+    if (source == nullptr || SDL_LoadWAV_RW(source, 1, &spec, &wave, &wave_bytes) == nullptr)
+        return Failure{SDL_GetError()};
+    const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(wave, &SDL_FreeWAV);
+    // A stream converts into a buffer of the result's size, however the rates compare.
+    const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format,
+                           static_cast<Uint8>(channels), rate),
+        &SDL_FreeAudioStream);
+    if (stream == nullptr ||
+        SDL_AudioStreamPut(stream.get(), wave, static_cast<int>(wave_bytes)) != 0 ||
+        SDL_AudioStreamFlush(stream.get()) != 0)
+        return Failure{SDL_GetError()};
+    std::vector<std::uint8_t> samples(
+        static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
+    const int got =
+        SDL_AudioStreamGet(stream.get(), samples.data(), static_cast<int>(samples.size()));
+    if (got < 0) return Failure{SDL_GetError()};
+    samples.resize(static_cast<std::size_t>(got));
+    return samples;
 }
 
 }  // namespace
@@ -63,6 +100,7 @@ void SoundDevice::open_audio() {
     }
     if (!open_) return;
     Mix_AllocateChannels(mixing_channels);
+    apply_volume();
     const char* driver = SDL_GetCurrentAudioDriver();
     audible_ = driver != nullptr && std::string_view(driver) != "dummy";
 }
@@ -81,28 +119,24 @@ SoundDevice::~SoundDevice() {
     Mix_Quit();
 }
 
-bool SoundDevice::append(const std::string& name, const std::string& file) {
-    append_error_.clear();
-    if (const std::string problem = check_regular_file(file, "sound"); !problem.empty()) {
-        append_error_ = problem;
-        return false;
-    }
-    if (!open_) {
-        append_error_ = "Cannot load the sound \"" + file + "\": the sound output is closed.";
-        return false;
-    }
-    // The loader is given the file without ownership: some of SDL_mixer's failure paths forget
-    // to close a file they own.
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-    Mix_Chunk* wave = source == nullptr ? nullptr : Mix_LoadWAV_RW(source, 0);
-    if (source != nullptr) SDL_RWclose(source);
-    if (wave == nullptr) {
-        append_error_ =
-            "\"" + file + "\" is not a sound file that can be played (" + SDL_GetError() + ").";
-        return false;
-    }
-    entries_.push_back({name, std::unique_ptr<Mix_Chunk, FreeWave>(wave)});
-    return true;
+Result<> SoundDevice::append(const std::string& name, const std::string& file) {
+    const Result<Bytes> bytes = read_checked_file(file, file_kind::sound);
+    if (!bytes) return Failure{bytes.message()};
+    const auto refuse = [&](const std::string& why) {
+        return Failure{"\"" + file + "\" is not a sound file that can be played: " + why + "."};
+    };
+    if (!open_)
+        return Failure{"Cannot load the sound \"" + file + "\": the sound output is closed."};
+    if (const Result<WaveFormat> format = read_wave_format(bytes.value()); !format)
+        return refuse(format.message());
+    Result<std::vector<std::uint8_t>> samples = convert_for_output(bytes.value());
+    if (!samples) return refuse(samples.message());
+    Entry entry{name, std::move(samples).value(), nullptr};
+    entry.wave.reset(
+        Mix_QuickLoad_RAW(entry.samples.data(), static_cast<Uint32>(entry.samples.size())));
+    if (entry.wave == nullptr) return refuse(SDL_GetError());
+    entries_.push_back(std::move(entry));
+    return {};
 }
 
 const SoundDevice::Entry* SoundDevice::find(const std::string& name) const {
@@ -124,6 +158,17 @@ bool SoundDevice::play(const std::string& name) {
         if (oldest < 0 || Mix_PlayChannel(oldest, entry->wave.get(), 0) < 0) return false;
     }
     return true;
+}
+
+void SoundDevice::set_volume(int volume) {
+    volume_ = std::clamp(volume, min_volume, max_volume);
+    apply_volume();
+}
+
+void SoundDevice::apply_volume() {
+    static_assert(mixer_full_level == MIX_MAX_VOLUME);
+    // Every channel at once: the effects sounding now follow too.
+    if (open_) Mix_Volume(-1, mixer_level(volume_));
 }
 
 int SoundDevice::playing_channels() const {

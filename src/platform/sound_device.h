@@ -10,11 +10,17 @@
 // finds the entry added last, so a theme read later overrides the names it supplies and leaves the
 // others. Playing never waits, and effects overlap: when every mixing channel is busy the
 // effect that started first gives way to the new one.
+//
+// The effects volume (0 to 100, see volume.h) holds for every effect, those sounding included.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/result.h"
+#include "platform/volume.h"
 
 struct Mix_Chunk;
 
@@ -36,11 +42,11 @@ class SoundDevice {
     // be loaded or played.
     bool is_open() const { return open_; }
 
-    // Loads a RIFF WAVE file and appends it under the name. On failure (a missing file, a folder,
-    // a file that is no wave) nothing is added, the result is false, and append_error() holds a
-    // message for the player.
-    bool append(const std::string& name, const std::string& file);
-    const std::string& append_error() const { return append_error_; }
+    // Loads a RIFF WAVE file and appends it under the name. Only PCM waves as wave_format.h
+    // describes them are taken, and only through the sound library's WAV reader. On failure (a
+    // missing file, a folder, a file that is no such wave) nothing is added and the result
+    // says why, for the player.
+    Result<> append(const std::string& name, const std::string& file);
 
     bool contains(const std::string& name) const;
     std::size_t size() const { return entries_.size(); }
@@ -52,21 +58,28 @@ class SoundDevice {
     // The names of the effects sounding at this moment, channel by channel.
     std::vector<std::string> sounding() const;
 
+    // Takes effect at once, also for the effects sounding; kept while the output is closed.
+    void set_volume(int volume);
+    int volume() const { return volume_; }
+
   private:
     struct FreeWave {
         void operator()(Mix_Chunk* wave) const;
     };
     struct Entry {
         std::string name;
+        // The samples in the output's format; the wave only points at them, so it goes first.
+        std::vector<std::uint8_t> samples;
         std::unique_ptr<Mix_Chunk, FreeWave> wave;
     };
     const Entry* find(const std::string& name) const;
     void open_audio();
+    void apply_volume();
 
     std::vector<Entry> entries_;
-    std::string append_error_;
     bool open_ = false;
     bool audible_ = false;
+    int volume_ = max_volume;
 };
 
 }  // namespace kubrano::platform

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/surface.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/checked_file.h"
 
 namespace kubrano::platform {
 
@@ -51,16 +55,16 @@ const QRgb* row_of(const QImage& image, std::int64_t y) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
 }
 
-std::string describe_load_failure(const std::string& file, const QString& reason) {
-    return "Cannot load the picture \"" + file + "\": " + reason.toStdString();
+Failure load_failure(const std::string& file, const std::string& reason) {
+    return Failure{"Cannot load the picture \"" + file + "\": " + reason + "."};
 }
 
 // The image reader fills the rows that a cut bitmap lacks and reports no error, so a theme
 // picture cut short in a copy or a download would show as a half-black field without a word.
 // True when a Windows bitmap (with the usual 40-byte or longer header) ends before the pixel
 // data its header announces.
-bool bitmap_is_cut_short(QFile& file) {
-    const QByteArray head = file.read(54);
+bool bitmap_is_cut_short(const QByteArray& file) {
+    const QByteArray head = file.left(54);
     if (head.size() < 54 || !head.startsWith("BM")) return false;
     const auto u16 = [&](int at) {
         return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8;
@@ -103,31 +107,27 @@ void Surface::set_colour_key(Pixel key) {
     mark_changed();
 }
 
-bool Surface::load(const std::string& file) {
-    if (file.empty()) {
-        load_error_ = "Cannot load a picture: no picture file is named.";
-        return false;
-    }
-    const QString name = QFile::decodeName(file.c_str());
-    if (QFile source(name); source.open(QIODevice::ReadOnly) && bitmap_is_cut_short(source)) {
-        load_error_ = describe_load_failure(file, "the file ends before its last row of pixels");
-        return false;
-    }
-    QImageReader reader(name);
+Result<> Surface::load(const std::string& file) {
+    const Result<Bytes> bytes = read_checked_file(file, file_kind::picture);
+    if (!bytes) return Failure{bytes.message()};
+    // Decoded from memory: the file has been read once, whole and checked.
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                                    static_cast<qsizetype>(bytes->size()));
+    if (bitmap_is_cut_short(data))
+        return load_failure(file, "the file ends before its last row of pixels");
+    QBuffer source;
+    source.setData(data);
+    source.open(QIODevice::ReadOnly);
+    // The name's suffix picks the decoder, as it would for the file itself: a ".bmp" goes
+    // straight to the built-in one, without a look at every image plugin installed.
+    QImageReader reader(&source, QFileInfo(QFile::decodeName(file.c_str())).suffix().toLatin1());
     QImage picture = reader.read();
-    if (picture.isNull()) {
-        load_error_ = describe_load_failure(file, reader.errorString());
-        return false;
-    }
+    if (picture.isNull()) return load_failure(file, reader.errorString().toStdString());
     picture.convertTo(QImage::Format_RGB32);
-    if (picture.isNull()) {
-        load_error_ = describe_load_failure(file, "not enough memory");
-        return false;
-    }
+    if (picture.isNull()) return load_failure(file, "not enough memory");
     image_ = std::move(picture);
-    load_error_.clear();
     mark_changed();
-    return true;
+    return {};
 }
 
 void Surface::copy_rect(const Surface& source, Rect source_rect, int x, int y) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
+
 namespace kubrano::platform {
 
 struct Rgb {
@@ -55,10 +57,9 @@ class Surface {
     std::optional<Pixel> colour_key() const { return colour_key_; }
 
     // Loads a picture file; the surface takes the picture's size. On failure (no name, a missing,
-    // unreadable or undecodable file) the surface keeps what it held, the result is false, and
-    // load_error() says what went wrong.
-    bool load(const std::string& file);
-    const std::string& load_error() const { return load_error_; }
+    // unreadable or undecodable file) the surface keeps what it held and the result says what
+    // went wrong.
+    Result<> load(const std::string& file);
 
     // Copies source_rect of source, opaque, so that its top-left corner lands on (x, y). The
     // source may be this surface: overlapping areas move as one block.
@@ -81,7 +82,6 @@ class Surface {
 
     QImage image_;  // Format_RGB32, or null while empty
     std::optional<Pixel> colour_key_;
-    std::string load_error_;
     // This surface as a source for copy_keyed: premultiplied ARGB with the key pixels fully
     // transparent. A layer is copied on every redraw but changes far less often, so the image is
     // built when first needed after a change rather than on each copy.

@@ -121,7 +121,9 @@ void lock_piece(GameState& state, Side side, RulesContext& ctx) {
     }
     if (side == Side::computer) recompute_profile(s);
 
-    if (state.side(other(side)).topped_out) end_game(state, out);
+    // Only while the game runs: the clock tick whose player lock ended the game goes on to the
+    // computer's step, and a lock there must not end the game a second time.
+    if (state.game_running && state.side(other(side)).topped_out) end_game(state, out);
 
     if (side == Side::computer) screen.show_field(side, std::nullopt);
 }

@@ -1,7 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the real-window tests: a private X server and the game started in a fresh folder
 # seeded with the default theme. Source it; it cleans up after itself on exit.
-#   start_xvfb            sets DISPLAY to a display of our own, and a cache folder of our own
+#   start_xvfb            sets DISPLAY to a display of our own, KUBRANO_E2E_SCREEN pixels large
+#                         (default 1024x768), managed by Openbox when KUBRANO_E2E_WM=openbox,
+#                         and a cache folder of our own
+#   start_window_manager  starts Openbox on it
+#   frame_of WINDOW       the window's frame, decorations included: X Y WIDTH HEIGHT
 #   seed_game_dir ASSETS  makes $game_dir with the default theme in it
 #   start_game PROGRAM    starts the game in $game_dir, pid in $game_pid
 #   window_id PATTERN     waits for a window of that title and prints its id
@@ -10,10 +14,12 @@
 game_dir=""
 game_pid=""
 xvfb_pid=""
+wm_pid=""
 session_dir=$(mktemp -d)
 
 cleanup_session() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$session_dir"
 }
@@ -26,7 +32,7 @@ fail() {
 
 start_xvfb() {
   # -displayfd picks a free display, so several tests can run at once.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$session_dir/display" \
+  Xvfb -displayfd 3 -screen 0 "${KUBRANO_E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$session_dir/display" \
     >"$session_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
@@ -40,6 +46,29 @@ start_xvfb() {
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   # The rendered music stays with the session, not in the user's cache.
   export XDG_CACHE_HOME="$session_dir/cache"
+  if [[ "${KUBRANO_E2E_WM:-}" == openbox ]]; then start_window_manager; fi
+}
+
+# Openbox, with its own settings folder so that nothing of the machine's comes in: it decorates
+# every title bar with its buttons and honours few of a window's wishes, which is what the
+# windows must stand up to.
+start_window_manager() {
+  XDG_CONFIG_HOME="$session_dir/config" openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    obxprop --root 2>/dev/null | grep -q '^_NET_SUPPORTING_WM_CHECK' && return 0
+    sleep 0.1
+  done
+  fail "Openbox did not start: $(cat "$session_dir/openbox.log")"
+}
+
+# The window's frame on the screen as the window manager draws it; the window alone without one.
+frame_of() {
+  local left=0 right=0 top=0 bottom=0 extents
+  extents=$(obxprop --id "$1" 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
+  [[ -n "$extents" ]] && IFS=', ' read -r left right top bottom <<<"$extents"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X - left)) $((Y - top)) $((WIDTH + left + right)) $((HEIGHT + top + bottom))"
 }
 
 seed_game_dir() {
@@ -130,8 +159,24 @@ wait_until() {
   fail "$what: not within $seconds s"
 }
 
+# Brings the window to the front. A window manager keeps each window inside a frame of its own,
+# which raising the window itself does not lift: it is asked to activate the window instead.
+bring_to_front() {
+  if [[ -n "$wm_pid" ]]; then
+    # Not --sync: it gives up on a reading of the active window that fails while Openbox is
+    # busy. The window manager has a moment to act instead.
+    xdotool windowactivate "$1" 2>/dev/null || true
+    for _ in $(seq 20); do
+      [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && break
+      sleep 0.1
+    done
+  else
+    xdotool windowraise "$1"
+  fi
+}
+
 click() {
-  xdotool windowraise "$1"
+  bring_to_front "$1"
   # No --sync: it waits for a motion that never comes when the pointer is there already. The
   # server takes the motion and the click in order either way.
   xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -145,7 +190,7 @@ press() {
 }
 
 screenshot() {
-  xdotool windowraise "$1"
+  bring_to_front "$1"
   import -window "$1" "$2"
 }
 

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The reader on its own: every lookup of a key answers within the value limit.
     platform::IniFile ini(path);
-    CHECK(ini.load());
+    CHECK(ini.load().ok());
     for (const char16_t* key : {u"Winlist", u"Points", u"Nickname", u"theme"})
         CHECK(ini.value(u"Main", key).size() <= 2 * platform::IniFile::max_value_length);
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A theme and the files it names, all from one input: the theme text, then after each
 // "\n#####\n" the bytes of "p.bmp", "w.wav" and "m.mid" beside it. Reading the theme and
-// loading what it names ends in pictures, sounds and music, or in a message; never a crash.
+// loading what it names ends in pictures, sounds and a measured tune, or in a message; never a
+// crash.
 
 #include <QCoreApplication>
 #include <QList>
@@ -11,7 +12,7 @@
 
 #include "fuzz_folder.h"
 #include "main/theme.h"
-#include "platform/music_player.h"
+#include "platform/midi_length.h"
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 
@@ -40,32 +41,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::write_fuzz_file(QStringLiteral("m.mid"), files[3]);
 
     const QString start_dir = fuzz::fuzz_folder().path();
-    const frontend::Theme theme = frontend::read_theme_file(theme_file, start_dir);
+    const platform::Result<frontend::Theme> read = frontend::read_theme_file(theme_file, start_dir);
+    if (!read) {
+        if (read.message().empty()) std::abort();
+        return 0;
+    }
+    const frontend::Theme& theme = read.value();
 
     platform::Surface picture;
-    if (!picture.load(theme.tile_sheet_file.toStdString()) && picture.load_error().empty())
+    if (const platform::Result<> loaded = picture.load(theme.tile_sheet_file.toStdString());
+        !loaded && loaded.message().empty())
         std::abort();
 
     // One device for the whole run, as in the game: opening the output costs more than a load.
     static platform::SoundDevice device;
     for (const frontend::ThemeSound& sound : theme.sounds) {
         const std::string name = sound.name.toStdString();
-        if (device.append(name, sound.file.toStdString())) {
+        if (const platform::Result<> added = device.append(name, sound.file.toStdString())) {
             if (!device.contains(name)) std::abort();
             device.play(name);
-        } else if (device.append_error().empty()) {
+        } else if (added.message().empty()) {
             std::abort();
         }
     }
 
+    // The tune is read and measured as the music player does it, but not synthesised: the
+    // synthesiser is not ours to fuzz, and one tune takes it seconds.
     if (!theme.midi_field.isEmpty()) {
-        platform::MusicPlayer music(device);
-        if (music.open(frontend::midi_path(theme.midi_field, start_dir).toStdString())) {
-            music.play();
-            music.stop();
-        } else if (music.open_error().empty()) {
-            std::abort();
-        }
+        const platform::Result<platform::MidiTune> tune = platform::read_midi_file(
+            frontend::midi_path(theme.midi_field, start_dir).toStdString());
+        if (!tune && tune.message().empty()) std::abort();
+        if (tune && !(tune->milliseconds >= 1.0)) std::abort();
     }
     return 0;
 }

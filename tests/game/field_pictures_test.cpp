@@ -141,7 +141,8 @@ class FieldPicturesTest : public testing::Test {
         auto pictures = std::make_unique<FieldPictures>(
             [this](Side side, View view) { presented_.emplace_back(side, view); });
         pictures->initialize_surfaces();
-        EXPECT_TRUE(pictures->restore_surfaces(theme_files_[0])) << pictures->load_error();
+        const platform::Result<> restored = pictures->restore_surfaces(theme_files_[0]);
+        EXPECT_TRUE(restored) << restored.message();
         return pictures;
     }
 
@@ -389,9 +390,10 @@ TEST_F(FieldPicturesTest, AFailedRestoreKeepsTheTileSheetAndSaysWhy) {
     for (const std::string& name : {std::string(), missing, broken, small}) {
         SCOPED_TRACE(name);
         pictures_ = make_pictures();
-        EXPECT_FALSE(pictures_->restore_surfaces(name));
-        EXPECT_FALSE(pictures_->load_error().empty());
-        EXPECT_NE(pictures_->load_error().find(name), std::string::npos) << pictures_->load_error();
+        const platform::Result<> restored = pictures_->restore_surfaces(name);
+        EXPECT_FALSE(restored);
+        EXPECT_FALSE(restored.message().empty());
+        EXPECT_NE(restored.message().find(name), std::string::npos) << restored.message();
 
         paint(Side::player, {{2, 21, 4}});
         Expected expected = field_picture();
@@ -403,7 +405,8 @@ TEST_F(FieldPicturesTest, AFailedRestoreKeepsTheTileSheetAndSaysWhy) {
 // A new theme replaces the tile sheet only: settled cells keep the tiles they were painted with.
 TEST_F(FieldPicturesTest, ThemeChangeKeepsSettledCellsInTheirOldTiles) {
     paint(Side::player, {{0, 21, 1}});
-    ASSERT_TRUE(pictures_->restore_surfaces(theme_files_[1])) << pictures_->load_error();
+    const platform::Result<> restored = pictures_->restore_surfaces(theme_files_[1]);
+    ASSERT_TRUE(restored) << restored.message();
     paint(Side::player, {{1, 21, 1}});
     pictures_->redraw_field(Side::player, PiecePlace{0, 5, 0}, WithLayer::yes);
 

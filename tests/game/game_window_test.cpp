@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
@@ -256,6 +260,33 @@ TEST(GameWindowLog, AttackEntriesKeepTheirTextAndAttributes) {
     cursor.setPosition(static_cast<int>(std::string("1. 2 Lines added to Computer fr").size()));
     EXPECT_FALSE(cursor.charFormat().font().bold());
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 0, 0));
+}
+
+// A long game with a ten-letter nickname: every entry of the attack log stands on one line of
+// its own, also once the scroll bar has taken its strip, instead of breaking mid-phrase.
+TEST(GameWindowLog, EveryEntryStandsOnOneLine) {
+    WindowTable t;
+    t.host.names[0] = "Maximilian";
+    t.start();
+    const struct {
+        Side victim;
+        int rows;
+    } attacks[] = {{Side::computer, 4}, {Side::player, 4}, {Side::computer, 2}, {Side::player, 1}};
+    for (int n = 0; n < 100; ++n) {
+        const auto& a = attacks[n % 4];
+        rules::log_attack(t.game().state(), a.victim, a.rows, t.game().context().output);
+    }
+    auto* log = t.control<QTextEdit>("redit");
+    QTest::qWait(1);  // the scroll bar comes in with the layout
+    ASSERT_TRUE(log->verticalScrollBar()->isVisible());
+    int entries = 0;
+    for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty()) continue;
+        log->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+        ++entries;
+    }
+    EXPECT_EQ(entries, 100);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "main/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -52,6 +53,52 @@ TEST(CommandLine, UnderstandsScaleDemoAndHelpAndRefusesTheRest) {
     }
     EXPECT_TRUE(usage_text().contains("--scale N"));
     EXPECT_TRUE(usage_text().contains("--demo"));
+    EXPECT_TRUE(usage_text().contains("--version"));
+}
+
+// The line is read before the toolkit starts: the toolkit's own options are still in it, and
+// help and the version must be found even beside a mistake.
+TEST(CommandLine, PassesOverTheToolkitsOptionsAndFindsHelpAndVersionFirst) {
+    const struct {
+        QStringList args;
+        std::optional<int> scale;
+        bool help;
+        bool version;
+        const char* error_part;  // nullptr: no error
+    } cases[] = {
+        {{"-platform", "offscreen", "--scale", "2"}, 2, false, false, nullptr},
+        {{"--platform", "xcb", "-style=fusion", "-reverse", "--demo"},
+         std::nullopt,
+         false,
+         false,
+         nullptr},
+        {{"-display", ":1", "-name", "k", "-geometry", "10x10", "-title", "t"},
+         std::nullopt,
+         false,
+         false,
+         nullptr},
+        {{"--version"}, std::nullopt, false, true, nullptr},
+        {{"--fullscreen", "--version"}, std::nullopt, false, true, "fullscreen"},
+        {{"--scale", "9", "--help"}, std::nullopt, true, false, "not '9'"},
+        {{"-platform"}, std::nullopt, false, false, nullptr},
+        {{"-platformx"}, std::nullopt, false, false, "platformx"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parse_command_line(QStringList{"kubrano"} + c.args);
+        const std::string label = c.args.join(' ').toStdString();
+        EXPECT_EQ(line.help, c.help) << label;
+        EXPECT_EQ(line.version, c.version) << label;
+        if (c.error_part) {
+            EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.error_part)))
+                << label << ": " << line.error.toStdString();
+        } else {
+            EXPECT_TRUE(line.error.isEmpty()) << label << ": " << line.error.toStdString();
+            EXPECT_EQ(line.scale, c.scale) << label;
+        }
+    }
+    EXPECT_EQ(version_line(), QStringLiteral("Kubrano v0.3 beta\n"));
+    const char* argv[] = {"kubrano", "--scale", "\xc3\xa9"};
+    EXPECT_EQ(arguments_of(3, argv), (QStringList{"kubrano", "--scale", QStringLiteral("\u00e9")}));
 }
 
 TEST(DisplayScale, DefaultIsTheLargestThatKeepsTheWindowWithinHalfTheScreen) {
@@ -77,6 +124,15 @@ TEST(DisplayScale, CommandLineWinsOverTheSettingsFileWhichWinsOverTheScreen) {
     write_ini("[Misc]\nqfall=on\nScale= 3 \n");
     EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 3);
     EXPECT_EQ(choose_scale(2, dir.path()).factor, 2);
+
+    // A [Misc] that a player appended is read as part of the first.
+    write_ini("[Misc]\nqfall=on\n[Keys]\n1=Up\n[Misc]\nscale=3\n");
+    EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 3);
+    // A settings file that is a pipe is passed over at once, not waited on.
+    QFile::remove(dir.filePath("kubrano.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("kubrano.ini")).constData(), 0600), 0);
+    EXPECT_EQ(choose_scale(std::nullopt, dir.path()).factor, 1);
+    QFile::remove(dir.filePath("kubrano.ini"));
 
     write_ini("[Misc]\nscale=huge\n");
     const ScaleChoice bad = choose_scale(std::nullopt, dir.path());

@@ -4,9 +4,11 @@
 // other settings come through the run and the save at close untouched.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -17,8 +19,9 @@
 #include "game/game_window.h"
 #include "main/main_window.h"
 #include "main/session.h"
-#include "play/game.h"
 #include "platform/ini_file.h"
+#include "platform/sound_fixtures.h"
+#include "play/game.h"
 #include "program_table.h"
 
 namespace kubrano::frontend {
@@ -121,6 +124,21 @@ void expect_winlist_intact(PlayerFolder& folder) {
     EXPECT_EQ(ini.value(u"Keys", u"3"), "Space");
 }
 
+// Puts a special file in the place of `file`: a named pipe, or a link to a device.
+void make_fifo(const QString& file) {
+    QFile::remove(file);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0) << file.toStdString();
+}
+
+void make_link(const QString& file, const char* target) {
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(QString::fromLatin1(target), file)) << file.toStdString();
+}
+
+QByteArray as_bytes(const std::vector<std::uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+}
+
 struct ThemeFault {
     const char* name;
     std::function<void(PlayerFolder&)> spoil;
@@ -216,6 +234,44 @@ INSTANTIATE_TEST_SUITE_P(
                        QDir(f.path("")).mkdir("default.zth");
                    },
                    "Unable to read the theme"},
+        ThemeFault{"PictureThatIsANamedPipe",
+                   [](PlayerFolder& f) { make_fifo(f.path("default/tiles.bmp")); },
+                   "tiles.bmp\": it is a named pipe, not a file."},
+        ThemeFault{"PictureThatIsEndlessNoise",
+                   [](PlayerFolder& f) { make_link(f.path("default/tiles.bmp"), "/dev/urandom"); },
+                   "tiles.bmp\": it is a device, not a file."},
+        ThemeFault{"ThemeThatIsANamedPipe",
+                   [](PlayerFolder& f) { make_fifo(f.path("default.zth")); },
+                   "default.zth\": it is a named pipe, not a file."},
+        ThemeFault{"SoundThatIsANamedPipe",
+                   [](PlayerFolder& f) { make_fifo(f.path("default/game_start.wav")); },
+                   "game_start.wav\": it is a named pipe, not a file."},
+        ThemeFault{"WaveOfOneHertz",
+                   [](PlayerFolder& f) {
+                       write_bytes(f.path("default/you_won.wav"),
+                                   as_bytes(test::wave_bytes([](test::WaveSpec& w) {
+                                       w.rate = 1;
+                                       w.bits = 8;
+                                       w.frames = 6000;
+                                   })));
+                   },
+                   "you_won.wav\" is not a sound file that can be played: it is sampled at 1 Hz"},
+        ThemeFault{"MidiUnderAWaveName",
+                   [](PlayerFolder& f) {
+                       const QString tune = f.path("default/kubrano_theme.mid");
+                       write_bytes(f.path("default/you_lost.wav"), read_bytes(tune));
+                   },
+                   "you_lost.wav\" is not a sound file that can be played: it is not a RIFF WAVE"},
+        ThemeFault{"MidiThatIsANamedPipe",
+                   [](PlayerFolder& f) { make_fifo(f.path("default/kubrano_theme.mid")); },
+                   "kubrano_theme.mid\": it is a named pipe, not a file."},
+        // Reading it fails half-way in: the error once escaped as an exception and ended the
+        // program.
+        ThemeFault{"MidiThatIsTheProcessMemory",
+                   [](PlayerFolder& f) {
+                       set_theme_value(f, u"Music", u"midifile", QStringLiteral("/proc/self/mem"));
+                   },
+                   "Unable to read the MIDI file \"/proc/self/mem\": input/output error."},
         ThemeFault{"ValuesOfTenThousandCharacters",
                    [](PlayerFolder& f) {
                        const QString long_name = QString(10'000, u'x');
@@ -293,6 +349,80 @@ TEST(BrokenSettings, RandomBytesStartTheProgramAndStayInTheFile) {
         if (!text.trimmed().isEmpty()) {
             EXPECT_TRUE(bytes.contains(text));
         }
+    }
+}
+
+// Each would once block the start for ever or read until the memory ran out.
+TEST(SpecialSettingsFiles, AreNamedAtStartAndAtCloseAndStayAsTheyAre) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a named pipe", make_fifo, "it is a named pipe, not a file"},
+        {"a link to /dev/zero", [](const QString& f) { make_link(f, "/dev/zero"); },
+         "it is a device, not a file"},
+        {"a link to /dev/urandom", [](const QString& f) { make_link(f, "/dev/urandom"); },
+         "it is a device, not a file"},
+        {"a file of 9 MB", [](const QString& f) { write_bytes(f, QByteArray(9 << 20, 'x')); },
+         "it holds more than 8 MB, too much for a settings file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerFolder folder;
+        const QString ini = folder.path("kubrano.ini");
+        c.make(ini);
+        const QFileInfo before(ini);
+        folder.start();
+        const QString named = QStringLiteral("Unable to read the settings file \"%1\": %2.")
+                                  .arg(ini, QString::fromLatin1(c.reason));
+        EXPECT_EQ(folder.messages, QStringList{named});
+        // A first start's values: the file said nothing that could be read.
+        EXPECT_EQ(folder.session->winlist().at(2).name, "Computer");
+        folder.play_a_little();
+        folder.messages.clear();
+        // Closing cannot save without losing what the file might hold: the window stays.
+        EXPECT_FALSE(folder.window->close());
+        EXPECT_EQ(folder.messages,
+                  QStringList{QStringLiteral("Unable to write to %1\n%2").arg(ini, named)});
+        const QFileInfo after(ini);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+    }
+}
+
+// The save at close reads the file first, to see whether someone else wrote it meanwhile; a
+// file swapped for a pipe or a device must neither block nor crash it, and once the file is back
+// the session is saved whole.
+TEST(SpecialSettingsFiles, ReplacingTheFileWhileTheGameRunsLosesNothing) {
+    for (const char* target : {"", "/dev/zero"}) {
+        SCOPED_TRACE(*target ? target : "a named pipe");
+        PlayerFolder folder;
+        folder.start();
+        folder.session->winlist().at(2).points = 10;  // a game won during the run
+        const QString ini = folder.path("kubrano.ini");
+        const QByteArray stored = read_bytes(ini);
+        if (*target) {
+            make_link(ini, target);
+        } else {
+            make_fifo(ini);
+        }
+        EXPECT_FALSE(folder.window->close());
+        ASSERT_EQ(folder.messages.size(), 1);
+        EXPECT_TRUE(
+            folder.messages[0].startsWith(QStringLiteral("Unable to write to %1\n").arg(ini)));
+        EXPECT_TRUE(folder.messages[0].contains(*target ? "it is a device" : "it is a named pipe"));
+        EXPECT_EQ(folder.session->winlist().at(2), (scores_rec{"Anna", 10, 4, 1}));
+
+        QFile::remove(ini);
+        write_bytes(ini, stored);
+        folder.messages.clear();
+        EXPECT_TRUE(folder.window->close());
+        platform::IniFile saved(ini);
+        ASSERT_TRUE(saved.load());
+        EXPECT_EQ(saved.value(u"Main", u"Points"), "12;10;4;0;0;0;0;0;0;0;");
+        EXPECT_EQ(saved.value(u"Main", u"Winlist"), "Computer;Anna;Bert;;;;;;;;");
     }
 }
 

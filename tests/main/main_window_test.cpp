@@ -129,6 +129,37 @@ TEST(Views, EachButtonShowsItsViewAndWinlistTwiceAnimatesOnce) {
     EXPECT_TRUE(t.control<QWidget>("labver")->isVisible());
 }
 
+// A new player learns why Start cannot be pressed yet: the empty nickname box says what goes in
+// it, and the Gameline view says that a nickname enables Start, for exactly as long as that is
+// so, beside the view's controls rather than over them.
+TEST(FirstGame, HintsLeadToANicknameAndGoOnceOneIsGiven) {
+    ProgramTable t;
+    EXPECT_EQ(t.control<QWidget>("Editname")->findChild<QLineEdit*>()->placeholderText(),
+              "Your name");
+    auto* hint = t.control<QLabel>("starthint");
+    EXPECT_FALSE(hint->isVisible());  // the About view is shown
+    t.click("btngameline");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), "Enter a nickname in Settings to enable Start game.");
+    for (const char* name : {"redparty", "btnStartg", "btnpause"}) {
+        EXPECT_FALSE(hint->geometry().intersects(t.control<QWidget>(name)->geometry())) << name;
+    }
+    EXPECT_EQ(t.control<QWidget>("btnStartg")->toolTip(), "Go");
+
+    t.set_nickname("Ann");
+    EXPECT_FALSE(hint->isVisible());
+    t.click("btngameline");
+    EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
+    EXPECT_FALSE(hint->isVisible());
+
+    // A nickname from the settings file enables Start from the beginning: no hint at all.
+    t.window->close();
+    t.make_window();
+    t.click("btngameline");
+    EXPECT_TRUE(t.control<QWidget>("btnStartg")->isEnabled());
+    EXPECT_FALSE(t.control<QLabel>("starthint")->isVisible());
+}
+
 TEST(StartAndStop, StopAtOnceWritesTwoRedLinesAndLeavesTheWinlist) {
     ProgramTable t;
     t.set_nickname("Ann");
@@ -268,14 +299,16 @@ TEST(Themes, ReadingFollowsTheFileAndLaterThemesOverrideByName) {
     write_text(t.dir.filePath("elsewhere/first.zth"),
                "[GRAPHICS]\nBitmaps_File=pic.bmp\n[sounds]\nGAME_START=sfx\\start.wav\n"
                "you_won=sfx/won.wav\nyou_lost=sfx/missing.wav\n[Music]\nmidifile=tune.mid\n");
-    const Theme first = read_theme_file(t.dir.filePath("elsewhere/first.zth"), t.dir.path());
+    const platform::Result<Theme> read =
+        read_theme_file(t.dir.filePath("elsewhere/first.zth"), t.dir.path());
+    ASSERT_TRUE(read) << read.message();
+    const Theme& first = read.value();
     EXPECT_EQ(first.tile_sheet_file, t.dir.filePath("elsewhere/pic.bmp"));
     ASSERT_EQ(first.sounds.size(), 2u);
     EXPECT_EQ(first.sounds[0].name, "you_won");  // in the order of the sound names
     EXPECT_EQ(first.sounds[1].name, "game_start");
     // A theme kept elsewhere names its music beside it, whatever the start folder.
     EXPECT_EQ(first.midi_field, t.dir.filePath("elsewhere/tune.mid"));
-    EXPECT_TRUE(first.problems.isEmpty());
 
     t.chosen_file = t.dir.filePath("elsewhere/first.zth");
     t.window->loadtheme();
@@ -299,14 +332,17 @@ TEST(Themes, ReadingFollowsTheFileAndLaterThemesOverrideByName) {
 TEST(Themes, AThemeInTheStartFolderKeepsItsMidiNameAsWritten) {
     ProgramTable t;
     write_text(t.dir.filePath("music.zth"), "[Music]\nmidifile=songs\\tune.mid\n");
-    const Theme theme = read_theme_file(t.dir.filePath("music.zth"), t.dir.path());
+    const Theme theme = read_theme_file(t.dir.filePath("music.zth"), t.dir.path()).value();
     EXPECT_EQ(theme.midi_field, "songs/tune.mid");
     EXPECT_EQ(midi_path(theme.midi_field, t.dir.path()), t.dir.filePath("songs/tune.mid"));
 }
 
 TEST(Themes, AMissingThemeEmptiesTheMusicAndNamesNoPicture) {
     ProgramTable t;
-    const Theme theme = read_theme_file(t.dir.filePath("nowhere.zth"), t.dir.path());
+    const platform::Result<Theme> read =
+        read_theme_file(t.dir.filePath("nowhere.zth"), t.dir.path());
+    ASSERT_TRUE(read) << read.message();
+    const Theme& theme = read.value();
     EXPECT_TRUE(theme.midi_field.isEmpty());
     EXPECT_TRUE(theme.tile_sheet_file.isEmpty());
     EXPECT_TRUE(theme.sounds.empty());
@@ -406,6 +442,23 @@ TEST(Gamepad, TheSettingsFileRemapsButtonsAndNamesWhatItCannotUse) {
     EXPECT_TRUE(t.messages[0].contains("[Gamepad]"));
     EXPECT_TRUE(t.messages[0].contains("\"c\" is not a gamepad button"));
     EXPECT_TRUE(t.messages[0].contains("\"jump\""));
+}
+
+// Thousands of faulty lines once made a message box taller than the screen.
+TEST(Gamepad, AMessageListsAFewFaultyEntriesAndCountsTheRest) {
+    QString settings = QStringLiteral("[Main]\nNickname=Ann\n[Gamepad]\n");
+    for (int i = 0; i < 20'000; ++i) settings += QStringLiteral("pedal%1=drop\n").arg(i);
+    settings += QStringLiteral("a=pause\n");
+    ProgramTable t(settings);
+    EXPECT_EQ(t.session->gamepads().keys().mapping().slot(platform::PadButton::a),
+              play::KeySlot::pause);
+    ASSERT_EQ(t.messages.size(), 1);
+    const QStringList lines = t.messages[0].split(u'\n');
+    ASSERT_EQ(lines.size(), 7) << t.messages[0].left(500).toStdString();
+    EXPECT_TRUE(lines[0].contains("[Gamepad]"));
+    EXPECT_EQ(lines[1], u"\"pedal0\" is not a gamepad button");
+    EXPECT_EQ(lines[5], u"\"pedal4\" is not a gamepad button");
+    EXPECT_EQ(lines[6], u"... and 19995 more.");
 }
 
 }  // namespace

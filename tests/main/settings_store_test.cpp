@@ -120,6 +120,8 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
                                                                 "[Sound]\n"
                                                                 "Midifile=\n"
                                                                 "onoff=on\n"
+                                                                "effects_volume=100\n"
+                                                                "music_volume=100\n"
                                                                 "\n"
                                                                 "[Keys]\n"
                                                                 "1=Up\n"
@@ -170,10 +172,94 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     QByteArray expected = hand_written;
     expected.replace("Date=15/12/2026", "Date=16/12/2026")
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
-        .replace("onoff=On", "onoff=off")
+        .replace("onoff=On", "onoff=off\r\neffects_volume=100\r\nmusic_volume=100")
         .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid")
         .replace("scale=2", "scale=2\r\nstrength=normal");
     EXPECT_EQ(ini_contents(), expected);
+}
+
+// A lone CR once joined two lines: the nickname swallowed the winlist, and the save wrote the
+// names run together. Each line keeps the end it had.
+TEST_F(SettingsStoreTest, ALoneCrEndsALineAndEveryLineKeepsItsOwnEndThroughASave) {
+    QByteArray lf = hand_written;
+    lf.replace("\r\n", "\n");
+    QByteArray cr = hand_written;
+    cr.replace("\r\n", "\r");
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"CR LF, a lone CR after the nickname",
+         QByteArray(hand_written).replace("Nickname=Anna\r\n", "Nickname=Anna\r")},
+        {"LF, a lone CR after the nickname",
+         QByteArray(lf).replace("Nickname=Anna\n", "Nickname=Anna\r")},
+        {"CR alone, as old Macs wrote", cr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_ini(c.file);
+        controls_ = {};
+        winlist_ = {};
+        SettingsStore store = make_store();
+        restore(store);
+        EXPECT_EQ(controls_.nickname, u"Anna");
+        EXPECT_EQ(winlist_.player_entry, 2);
+        EXPECT_EQ(winlist_.at(1), (scores_rec{"Computer", 12, 5, 0}));
+        EXPECT_EQ(winlist_.at(2), (scores_rec{"Anna", 9, 4, 0}));
+        EXPECT_EQ(winlist_.at(3), (scores_rec{"Bert", 4, 2, 0}));
+
+        winlist_.at(2).points = 11;  // a game won
+        controls_.midi_file = QStringLiteral("/music/old.mid");
+        ASSERT_TRUE(store.save(controls_, winlist_));
+        QByteArray expected = c.file;
+        expected.replace("Date=15/12/2026", "Date=16/12/2026")
+            .replace("Points=12;9;4;", "Points=12;11;4;")
+            .replace("Todayg=2;1;1;", "Todayg=0;0;0;")
+            .replace("onoff=On", "onoff=off");
+        EXPECT_EQ(ini_contents(), expected);
+    }
+}
+
+// One Latin-1 name in the winlist once turned the whole line into Latin-1: the player's UTF-8
+// name no longer matched the nickname, and the player got a new, empty entry.
+TEST_F(SettingsStoreTest, AUtf8NameStaysItselfBesideALatin1OneThroughASave) {
+    const QByteArray file =
+        "[Main]\nDate=16/12/2026\nNickname=Zo\xc3\xab\n"
+        "Winlist=Computer;Zo\xc3\xab;J\xfcrgen;;;;;;;;\n"
+        "Points=12;9;4;0;0;0;0;0;0;0;\n";
+    write_ini(file);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        winlist_ = {};
+        SettingsStore store = make_store();
+        const RestoredSettings restored = restore(store);
+        EXPECT_EQ(winlist_.player_entry, 2);
+        EXPECT_EQ(winlist_.at(2), (scores_rec{"Zo\u00eb", 9 + run - 1, 0, 0}));
+        EXPECT_EQ(winlist_.at(3).name, "J\u00fcrgen");
+        EXPECT_EQ(winlist_.at(4).name, "");
+        EXPECT_EQ(restored.nickname_choices,
+                  (QStringList{QStringLiteral("Zo\u00eb"), QStringLiteral("J\u00fcrgen")}));
+        winlist_.at(2).points += 1;
+        ASSERT_TRUE(store.save(controls_, winlist_));
+        // The winlist did not change: its line stays as it was written, byte for byte.
+        EXPECT_TRUE(ini_contents().contains("\nWinlist=Computer;Zo\xc3\xab;J\xfcrgen;;;;;;;;\n"));
+    }
+}
+
+// A player who appends "[Misc]" with a key of their own finds it read, by the settings as by the
+// scale, and the save leaves each key in the part where it stands.
+TEST_F(SettingsStoreTest, ARepeatedSectionIsReadAsOneAndSavedInPlace) {
+    write_ini("[Main]\nNickname=Anna\n[Misc]\nscale=2\n[Keys]\n1=Up\n[Misc]\nqfall=on\n");
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_TRUE(controls_.quick_fall);
+    EXPECT_EQ(store.stored_scale(), QStringLiteral("2"));
+    ASSERT_TRUE(store.save(controls_, winlist_));
+    const QByteArray saved = ini_contents();
+    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\n[Keys]\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\n[Misc]\nqfall=on\n")) << saved.toStdString();
+    EXPECT_EQ(saved.count("qfall"), 1);
+    EXPECT_EQ(saved.count("scale"), 1);
 }
 
 TEST_F(SettingsStoreTest, TheMidiFileIsWrittenButNotReadBack) {
@@ -290,12 +376,68 @@ TEST_F(SettingsStoreTest, AnUnknownStrengthIsToldWithTheWordsThatWork) {
                                          .arg(ini_path())});
 }
 
+// The volumes of the "More settings..." dialog under [Sound]: full when the file does not say,
+// a value that cannot be used is told and replaced by full volume, and the save writes what
+// was read next to the keys the program does not know.
+TEST_F(SettingsStoreTest, VolumesAreReadCheckedAndWrittenBack) {
+    const struct {
+        const char* effects;  // the stored text; nullptr for no key at all
+        const char* music;
+        int effects_read;
+        int music_read;
+        int problems;
+    } cases[] = {
+        {nullptr, nullptr, 100, 100, 0}, {"0", "57", 0, 57, 0},      {"100", "0", 100, 0, 0},
+        {"101", "-1", 100, 100, 2},      {"loud", "57", 100, 57, 1}, {"", " 30 ", 100, 30, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.effects ? c.effects : "none") << ", " << (c.music ? c.music : "none"));
+        QByteArray sound = "[Sound]\nonoff=on\nbalance=left\n";
+        if (c.effects) sound += QByteArray("effects_volume=") + c.effects + "\n";
+        if (c.music) sound += QByteArray("music_volume=") + c.music + "\n";
+        write_ini("[Main]\nNickname=Anna\n" + sound + "[Misc]\nqfall=on\n");
+        messages_.clear();
+        controls_ = Settings();
+        SettingsStore store = make_store();
+        restore(store);
+        EXPECT_EQ(controls_.effects_volume, c.effects_read);
+        EXPECT_EQ(controls_.music_volume, c.music_read);
+        EXPECT_TRUE(controls_.quick_fall) << "the reading goes on";
+        ASSERT_EQ(messages_.size(), c.problems ? 1 : 0) << messages_.join("\n").toStdString();
+        if (c.problems) {
+            EXPECT_EQ(messages_[0].count(u'\n') + 1, c.problems);
+        }
+
+        ASSERT_TRUE(store.save(controls_, winlist_));
+        platform::IniFile saved(ini_path());
+        ASSERT_TRUE(saved.load());
+        EXPECT_EQ(saved.value(u"Sound", u"effects_volume"), QString::number(c.effects_read));
+        EXPECT_EQ(saved.value(u"Sound", u"music_volume"), QString::number(c.music_read));
+        EXPECT_EQ(saved.value(u"Sound", u"balance"), u"left");
+    }
+}
+
+TEST_F(SettingsStoreTest, AVolumeThatCannotBeUsedIsToldWithWhatIsUsedInstead) {
+    write_ini("[Sound]\nmusic_volume=loud\neffects_volume=101\n");
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_EQ(messages_,
+              QStringList{QStringLiteral("The effects volume \"101\" under [Sound] in %1 is not a "
+                                         "whole number from 0 to 100; 100 is used.\n"
+                                         "The music volume \"loud\" under [Sound] in %1 is not a "
+                                         "whole number from 0 to 100; 100 is used.")
+                              .arg(ini_path())});
+}
+
 // A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
 // the next start; with a line break, or cut by the box, it would no longer find its own entry.
 TEST_F(SettingsStoreTest, AHandWrittenNicknameIsTidiedAsTheBoxWouldTidyIt) {
     for (const auto& [written, read] :
          {std::pair<QByteArray, QString>{"An;na", "Anna"},
-          {"An\rna", "An na"},
+          {"An\tna", "An na"},
+          // A CR alone ends the line, as LF and CR LF do.
+          {"An\rna", "An"},
           {QByteArray(100, 'z'), QString(max_nickname_length, u'z')}}) {
         write_ini("[Main]\nNickname=" + written + "\n");
         SettingsStore store = make_store();
@@ -352,9 +494,12 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
     EXPECT_EQ(winlist_.at(2).name, "Computer");
     EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
     EXPECT_FALSE(store.save(controls_, winlist_));
-    EXPECT_EQ(messages_,
-              (QStringList{QStringLiteral("Unable to read %1: it is a folder").arg(ini_path()),
-                           QStringLiteral("Unable to write to %1").arg(ini_path())}));
+    const QString unreadable =
+        QStringLiteral("Unable to read the settings file \"%1\": it is a folder.").arg(ini_path());
+    EXPECT_EQ(
+        messages_,
+        (QStringList{unreadable,
+                     QStringLiteral("Unable to write to %1\n%2").arg(ini_path(), unreadable)}));
 }
 
 // A full disk: the new file cannot be written whole. The cut file must never take the old one's

@@ -11,25 +11,33 @@
 #include <string>
 #include <vector>
 
+#include "platform/checked_file.h"
 #include "platform/music_player.h"
 #include "platform/sound_device.h"
-#include "platform/sound_files.h"
 
 namespace kubrano::platform {
 namespace {
 
 const std::string assets = KUBRANO_ASSETS_DIR;
 
-const char* const sound_names[] = {"immediate_piece_drop",
-                                   "piece_hits_bottom",
-                                   "line_cleared",
-                                   "four_lines_cleared",
-                                   "rotate_piece",
-                                   "line_with_specialblock_cleared",
-                                   "you_won",
-                                   "you_lost",
-                                   "message_arrives",
-                                   "game_start"};
+// Each effect with the peak it is mixed to, in dBFS: frequent small events quiet, rare big ones
+// louder. The last three may last up to 2 s, the others up to 0.4 s.
+const struct {
+    const char* name;
+    double peak_db;
+    double longest_seconds;
+} sounds[] = {
+    {"rotate_piece", -24.0, 0.4},
+    {"piece_hits_bottom", -18.0, 0.4},
+    {"immediate_piece_drop", -15.0, 0.4},
+    {"message_arrives", -15.0, 0.4},
+    {"line_cleared", -12.0, 0.4},
+    {"line_with_specialblock_cleared", -10.0, 0.4},
+    {"four_lines_cleared", -9.0, 0.4},
+    {"game_start", -8.0, 2.0},
+    {"you_won", -8.0, 2.0},
+    {"you_lost", -8.0, 2.0},
+};
 
 std::string theme_value(const char* key) {
     QSettings theme(QString::fromStdString(assets + "/default.zth"), QSettings::IniFormat);
@@ -75,7 +83,8 @@ struct Wave {
 
 Wave read_wave(const std::string& file) {
     Wave w;
-    const auto bytes = read_whole_file(file).value_or(std::vector<std::uint8_t>{});
+    const Result<Bytes> read = read_checked_file(file, file_kind::sound);
+    const Bytes bytes = read ? read.value() : Bytes{};
     auto number = [&](std::size_t at, int width) {
         std::uint32_t v = 0;
         for (int i = width - 1; i >= 0; --i) v = (v << 8) | bytes.at(at + i);
@@ -91,24 +100,24 @@ Wave read_wave(const std::string& file) {
     return w;
 }
 
-TEST(DefaultTheme, TenEffectsLoadAndAreShortFadedAndPeakNearMinusThreeDecibels) {
+TEST(DefaultTheme, TenEffectsLoadAndAreShortFadedAndMixedByEvent) {
     SoundDevice device;
-    for (const char* name : sound_names) {
-        const std::string file = theme_value((std::string("Sounds/") + name).c_str());
-        EXPECT_TRUE(device.append(name, file)) << device.append_error();
+    for (const auto& sound : sounds) {
+        const std::string name = sound.name;
+        const std::string file = theme_value(("Sounds/" + name).c_str());
+        const Result<> added = device.append(name, file);
+        EXPECT_TRUE(added) << added.message();
         const Wave w = read_wave(file);
         EXPECT_EQ(w.rate, 44'100) << name;
         EXPECT_EQ(w.bits, 16) << name;
         ASSERT_GT(w.samples.size(), 100u) << name;
         const double seconds = static_cast<double>(w.samples.size()) / w.rate / w.channels;
-        const bool long_one = std::string(name) == "you_won" || std::string(name) == "you_lost" ||
-                              std::string(name) == "game_start";
         EXPECT_GE(seconds, 0.05) << name;
-        EXPECT_LE(seconds, long_one ? 2.0 : 0.4) << name;
+        EXPECT_LE(seconds, sound.longest_seconds) << name;
         int peak = 0;
         for (std::int16_t s : w.samples) peak = std::max(peak, std::abs(int{s}));
         const double peak_db = 20.0 * std::log10(peak / 32768.0);
-        EXPECT_NEAR(peak_db, -3.0, 0.2) << name;
+        EXPECT_NEAR(peak_db, sound.peak_db, 0.2) << name;
         // Faded at both ends, so neither the start nor the end clicks.
         EXPECT_LT(std::abs(int{w.samples.front()}), 100) << name;
         EXPECT_LT(std::abs(int{w.samples.back()}), 100) << name;
@@ -116,10 +125,33 @@ TEST(DefaultTheme, TenEffectsLoadAndAreShortFadedAndPeakNearMinusThreeDecibels) 
     EXPECT_EQ(device.size(), 10u);
 }
 
+// The power of the samples at one frequency (Goertzel's filter).
+double power_at(const std::vector<std::int16_t>& samples, double hz, int rate) {
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * hz / rate);
+    double previous = 0.0, before = 0.0;
+    for (std::int16_t s : samples) {
+        const double next = s + coefficient * previous - before;
+        before = previous;
+        previous = next;
+    }
+    return previous * previous + before * before - coefficient * previous * before;
+}
+
+// The turn sounds with nearly every key press: a soft tick with its energy low in the range,
+// where a bright edge of a few kilohertz would tire the ear over a game.
+TEST(DefaultTheme, TheTurnSoundKeepsItsEnergyBelowThreeKilohertz) {
+    const Wave w = read_wave(theme_value("Sounds/rotate_piece"));
+    double below = 0.0, above = 0.0;
+    for (double hz = 100.0; hz <= 12'000.0; hz += 50.0)
+        (hz < 3000.0 ? below : above) += power_at(w.samples, hz, w.rate);
+    EXPECT_LT(above, 0.02 * (below + above));
+}
+
 TEST(DefaultTheme, TuneOpensAndLastsMoreThanAMinuteOfWholeBars) {
     SoundDevice device;
     MusicPlayer player(device);
-    ASSERT_TRUE(player.open(theme_value("Music/midifile"))) << player.open_error();
+    const Result<> opened = player.open(theme_value("Music/midifile"));
+    ASSERT_TRUE(opened) << opened.message();
     EXPECT_GE(player.length_ms(), 60'000.0);
     // At 120 bpm in 4/4 a bar is two seconds: ending on a bar line is what lets it loop.
     EXPECT_DOUBLE_EQ(std::fmod(player.length_ms(), 2000.0), 0.0);

@@ -56,7 +56,8 @@ TEST_F(IniFileTest, ReadsValuesByTheClassicRules) {
         "[ sound ]\r\n"
         "onoff=on ; not a comment either\r\n"
         "[MAIN]\r\n"
-        "Later=a second Main section is never looked at\r\n");
+        "Later=a second Main section is part of the first\r\n"
+        "Points=the first Points counts\r\n");
     const IniFile ini = load(path);
     struct Case {
         const char* section;
@@ -74,7 +75,7 @@ TEST_F(IniFileTest, ReadsValuesByTheClassicRules) {
         {"Main", "empty", ""},
         {"Main", "missing", ""},
         {"Main", "stray", ""},
-        {"Main", "Later", ""},
+        {"Main", "Later", "a second Main section is part of the first"},
         {"Sound", "onoff", "on ; not a comment either"},
         {"Nowhere", "onoff", ""},
     };
@@ -99,6 +100,81 @@ TEST_F(IniFileTest, ReadsAnOldLatin1LineWithoutLosingItsLetters) {
     const IniFile ini = load(write("[Main]\nNickname=J\xe9r\xf4me\nTheme=caf\xc3\xa9.zth\n"));
     EXPECT_EQ(ini.value(u"Main", u"Nickname"), QStringLiteral("J\u00e9r\u00f4me"));
     EXPECT_EQ(ini.value(u"Main", u"Theme"), QStringLiteral("caf\u00e9.zth"));
+}
+
+// A lone CR used to join its line with the next: the winlist after it was lost, and a save wrote
+// the two run together.
+TEST_F(IniFileTest, EachOfLfCrLfAndALoneCrEndsALineAndASaveKeepsEachLinesOwnEnd) {
+    const struct {
+        const char* what;
+        QByteArray original;
+        QByteArray saved;  // after Points=1 is set
+    } cases[] = {
+        {"a lone CR among LFs", "[Main]\nNickname=Anna\rWinlist=Anna;Bert;\nPoints=0\n",
+         "[Main]\nNickname=Anna\rWinlist=Anna;Bert;\nPoints=1\n"},
+        {"a lone CR among CR LFs", "[Main]\r\nNickname=Anna\rWinlist=Anna;Bert;\r\nPoints=0\r\n",
+         "[Main]\r\nNickname=Anna\rWinlist=Anna;Bert;\r\nPoints=1\r\n"},
+        {"CRs only", "[Main]\rNickname=Anna\rWinlist=Anna;Bert;\rPoints=0",
+         "[Main]\rNickname=Anna\rWinlist=Anna;Bert;\rPoints=1\r"},
+        {"all three, and a new key", "[Main]\r\nNickname=Anna\nWinlist=Anna;Bert;\r",
+         "[Main]\r\nNickname=Anna\nWinlist=Anna;Bert;\rPoints=1\r\n"},
+        {"CR CR LF: a line, then an empty one", "[Main]\nNickname=Anna\r\r\nWinlist=Anna;Bert;\n",
+         "[Main]\nNickname=Anna\r\r\nWinlist=Anna;Bert;\nPoints=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write(c.original);
+        IniFile ini = load(path);
+        EXPECT_EQ(ini.value(u"Main", u"Nickname"), u"Anna");
+        EXPECT_EQ(ini.value(u"Main", u"Winlist"), u"Anna;Bert;");
+        ini.set_value(u"Main", u"Points", QStringLiteral("1"));
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(contents(path), c.saved);
+    }
+}
+
+// Names in one list come from different programs: one Latin-1 name must not turn a UTF-8 name
+// beside it into mojibake.
+TEST_F(IniFileTest, DecidesTheEncodingForEachPartOfAListOnItsOwn) {
+    const IniFile ini =
+        load(write("[Main]\n"
+                   "Winlist=Computer;Zo\xc3\xab;J\xfcrgen;;\n"
+                   "Nickname=Zo\xc3\xab\n"
+                   "Old=J\xfcrgen and Zo\xc3\xab\n"));
+    EXPECT_EQ(ini.value(u"Main", u"Winlist"), QStringLiteral("Computer;Zo\u00eb;J\u00fcrgen;;"));
+    EXPECT_EQ(ini.value(u"Main", u"Nickname"), QStringLiteral("Zo\u00eb"));
+    // Without a ";" the value is one part, read as a whole as before.
+    EXPECT_EQ(ini.value(u"Main", u"Old"), QStringLiteral("J\u00fcrgen and Zo\u00c3\u00ab"));
+}
+
+// A player who appends a section of their own finds its keys read, as value(), contains(),
+// pairs() and set_value() all see one section in its parts.
+TEST_F(IniFileTest, ARepeatedSectionIsOneSectionInItsParts) {
+    const QString path = write("[Misc]\nqfall=on\n[Keys]\n1=Up\n[misc]\nscale=3\nQFALL=off\n");
+    IniFile ini = load(path);
+    EXPECT_EQ(ini.value(u"Misc", u"scale"), u"3");
+    EXPECT_TRUE(ini.contains(u"MISC", u"Scale"));
+    EXPECT_EQ(ini.value(u"Misc", u"qfall"), u"on");  // the first one written counts
+    const std::vector<std::pair<QString, QString>> pairs = ini.pairs(u"Misc");
+    EXPECT_EQ(pairs, (std::vector<std::pair<QString, QString>>{{"qfall", "on"}, {"scale", "3"}}));
+
+    ini.set_value(u"Misc", u"scale", QStringLiteral("2"));  // where it stands
+    ini.set_value(u"Misc", u"new", QStringLiteral("x"));    // into the first part
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(contents(path),
+              "[Misc]\nqfall=on\nnew=x\n[Keys]\n1=Up\n[misc]\nscale=2\nQFALL=off\n");
+}
+
+TEST_F(IniFileTest, ASectionOfAHundredThousandKeysListsEachOnceInOrder) {
+    QByteArray text = "[Gamepad]\n";
+    constexpr int keys = 100'000;
+    for (int i = 0; i < keys; ++i) text += "button" + QByteArray::number(i) + "=drop\n";
+    text += "BUTTON7=again, left out\n";
+    const std::vector<std::pair<QString, QString>> pairs = load(write(text)).pairs(u"gamepad");
+    ASSERT_EQ(pairs.size(), std::size_t{keys});
+    EXPECT_EQ(pairs.front().first, u"button0");
+    EXPECT_EQ(pairs.back().first, u"button99999");
+    EXPECT_EQ(pairs[7].second, u"drop");
 }
 
 TEST_F(IniFileTest, SaveKeepsEveryLineItDoesNotChange) {
@@ -157,9 +233,9 @@ TEST_F(IniFileTest, RefusedSaveLeavesTheOldFileWhole) {
     ini.set_value(u"Main", u"Nickname", QStringLiteral("Bert"));
     {
         const testing::RefusedWrites refused(dir_.path());
-        QString error;
-        EXPECT_FALSE(ini.save(&error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<> saved = ini.save();
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(saved.message().empty());
     }
     EXPECT_EQ(contents(path), original);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("test.ini")});
@@ -168,10 +244,10 @@ TEST_F(IniFileTest, RefusedSaveLeavesTheOldFileWhole) {
 TEST_F(IniFileTest, AFolderOrRandomBytesAreNoCrash) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.ini")));
     IniFile folder(dir_.filePath(QStringLiteral("folder.ini")));
-    QString error;
     EXPECT_FALSE(folder.exists());
-    EXPECT_FALSE(folder.load(&error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> loaded = folder.load();
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(loaded.message().empty());
     EXPECT_FALSE(folder.save());
 
     QByteArray noise;

@@ -66,9 +66,9 @@ TEST(MidiLength, FollowsTheTempoMapToTheLastEvent) {
          midi_file({midi_header(0, 1, 480), midi_track({event(240, {0xB0, 7, 100})})}), 250.0},
     };
     for (const LengthCase& c : cases) {
-        const MidiLength length = midi_length(c.file);
-        EXPECT_TRUE(length.ok) << c.what << ": " << length.error;
-        EXPECT_NEAR(length.milliseconds, c.milliseconds, 1e-9) << c.what;
+        const Result<double> length = midi_length(c.file);
+        ASSERT_TRUE(length) << c.what << ": " << length.message();
+        EXPECT_NEAR(length.value(), c.milliseconds, 1e-9) << c.what;
     }
 }
 
@@ -101,10 +101,10 @@ TEST(MidiLength, RefusesWhatIsNoStandardMidiFile) {
          "division"},
     };
     for (const RefusalCase& c : cases) {
-        const MidiLength length = midi_length(c.file);
-        EXPECT_FALSE(length.ok) << c.what;
-        EXPECT_NE(length.error.find(c.error_part), std::string::npos)
-            << c.what << ": " << length.error;
+        const Result<double> length = midi_length(c.file);
+        EXPECT_FALSE(length) << c.what;
+        EXPECT_NE(length.message().find(c.error_part), std::string::npos)
+            << c.what << ": " << length.message();
     }
 }
 

@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +48,31 @@ bool run_until(const std::function<bool()>& done, int deadline_ms = 30'000) {
 std::vector<char> file_bytes(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A rendered wave's samples begin after its 44-byte head, its sampler chunk (68 bytes) and the
+// data chunk's head; the loop's frames are in the sampler chunk.
+constexpr std::size_t wave_data_at = 12 + 8 + 16 + 8 + 60 + 8;
+
+std::uint32_t number_at(const std::vector<char>& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The first stereo frame at or after `from` that is not silence.
+std::size_t first_sound(const std::vector<char>& bytes, std::size_t from) {
+    std::size_t at = from;
+    while (at + 4 <= bytes.size() &&
+           (bytes[at] | bytes[at + 1] | bytes[at + 2] | bytes[at + 3]) == 0) {
+        at += 4;
+    }
+    return at;
+}
+
+std::int16_t sample_at(const std::vector<char>& bytes, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                     static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
 class MusicCacheTest : public ::testing::Test {
@@ -188,7 +215,8 @@ TEST_F(MusicCacheTest, AGameAfterTheRenderingStreamsTheFileAndLoopsItWithoutASea
     {
         SoundDevice device;
         MusicPlayer player(device, settings());
-        ASSERT_TRUE(player.open(midi)) << player.open_error();
+        const Result<> opened = player.open(midi);
+        ASSERT_TRUE(opened) << opened.message();
         EXPECT_FALSE(player.streaming()) << "nothing is rendered yet";
         ASSERT_TRUE(run_until([&] { return rendered_files().size() == 1; }));
         rendered = rendered_files().front();
@@ -215,28 +243,14 @@ TEST_F(MusicCacheTest, AGameAfterTheRenderingStreamsTheFileAndLoopsItWithoutASea
 
     const std::vector<char> wave = file_bytes(rendered);
     const std::vector<char> heard = file_bytes(recording);
-    // The wave's samples begin after its 44-byte head, its sampler chunk (68 bytes) and the
-    // data chunk's head; the loop's frames are in the sampler chunk.
-    auto number = [&](std::size_t at) {
-        std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(wave[at + i]);
-        return value;
-    };
-    const std::size_t data = 12 + 8 + 16 + 8 + 60 + 8;
-    ASSERT_EQ(std::string(wave.begin() + data - 8, wave.begin() + data - 4), "data");
-    const std::int64_t loop_start = number(12 + 24 + 8 + 44);
-    const std::int64_t loop_end = number(12 + 24 + 8 + 48) + 1;
+    ASSERT_EQ(std::string(wave.begin() + wave_data_at - 8, wave.begin() + wave_data_at - 4),
+              "data");
+    const std::int64_t loop_start = number_at(wave, 12 + 24 + 8 + 44);
+    const std::int64_t loop_end = number_at(wave, 12 + 24 + 8 + 48) + 1;
     const std::int64_t pass = 8'820;  // 200 ms
     ASSERT_EQ(loop_end - loop_start, pass);
 
-    auto first_sound = [](const std::vector<char>& bytes, std::size_t from) {
-        std::size_t at = from;
-        while (at + 4 <= bytes.size() &&
-               (bytes[at] | bytes[at + 1] | bytes[at + 2] | bytes[at + 3]) == 0) {
-            at += 4;
-        }
-        return at;
-    };
+    const std::size_t data = wave_data_at;
     const std::size_t wave_at = first_sound(wave, data);
     const std::size_t heard_at = first_sound(heard, 0);
     const auto skipped = static_cast<std::int64_t>((wave_at - data) / 4);
@@ -253,6 +267,54 @@ TEST_F(MusicCacheTest, AGameAfterTheRenderingStreamsTheFileAndLoopsItWithoutASea
     // Nothing after the fade.
     ASSERT_GT(heard.size(), 4 * 4410u);
     EXPECT_EQ(first_sound(heard, heard.size() - 4 * 4410), heard.size());
+}
+
+// The music volume holds for the rendered file as for live synthesis: at half volume the mixer
+// plays each sample of the file at a quarter of its level (32 of 128), and nothing else.
+TEST_F(MusicCacheTest, AStreamedTunePlaysAtTheMusicVolume) {
+    const std::string recording = folder.path("played.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", recording.c_str());
+    const std::string midi = folder.write("tune.mid", tune(69));
+    std::string rendered;
+    {
+        SoundDevice device;
+        MusicPlayer player(device, settings());
+        ASSERT_TRUE(player.open(midi)) << player.open_error();
+        ASSERT_TRUE(run_until([&] { return rendered_files().size() == 1; }));
+        rendered = rendered_files().front();
+        player.set_volume(50);
+        bool ended = false;
+        player.set_completion_handler([&] { ended = true; });
+        player.rewind();
+        ASSERT_TRUE(player.play());
+        ASSERT_TRUE(player.streaming());
+        player.notify_next();
+        ASSERT_TRUE(run_until([&] { return ended; }, 10'000));
+    }
+    qputenv("SDL_AUDIODRIVER", "dummy");
+
+    const std::vector<char> wave = file_bytes(rendered);
+    const std::vector<char> heard = file_bytes(recording);
+    // The file's first frame that stays audible at a quarter of its level: the frames of less
+    // than 4 before it fall to silence.
+    std::size_t wave_at = wave_data_at;
+    while (wave_at + 4 <= wave.size() && std::abs(sample_at(wave, wave_at)) < 4 &&
+           std::abs(sample_at(wave, wave_at + 2)) < 4) {
+        wave_at += 4;
+    }
+    const std::size_t heard_at = first_sound(heard, 0);
+    const std::size_t frames = 8'820 - (wave_at - wave_data_at) / 4;  // the rest of one pass
+    ASSERT_LE(heard_at + 4 * frames, heard.size()) << "the recording ends early";
+    std::int64_t mismatches = 0;
+    int loudest = 0;
+    for (std::size_t i = 0; i < 2 * frames; ++i) {
+        const int own = sample_at(wave, wave_at + 2 * i);
+        loudest = std::max(loudest, std::abs(own));
+        if (sample_at(heard, heard_at + 2 * i) != own * 32 / 128) ++mismatches;
+    }
+    EXPECT_GT(loudest, 1000) << "the tune sounds";
+    EXPECT_EQ(mismatches, 0) << "samples that are not the file's at a quarter of its level";
 }
 
 }  // namespace

@@ -77,9 +77,10 @@ TEST_F(MusicPlayerTest, RefusesWhatItCannotPlayWithAMessage) {
         {folder.folder(), "is a folder"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(player.open(c.file)) << c.file;
-        EXPECT_NE(player.open_error().find(c.message_part), std::string::npos)
-            << c.file << ": " << player.open_error();
+        const Result<> opened = player.open(c.file);
+        EXPECT_FALSE(opened) << c.file;
+        EXPECT_NE(opened.message().find(c.message_part), std::string::npos)
+            << c.file << ": " << opened.message();
         EXPECT_EQ(player.file_name(), "");
         EXPECT_FALSE(player.play());
     }
@@ -87,7 +88,7 @@ TEST_F(MusicPlayerTest, RefusesWhatItCannotPlayWithAMessage) {
 
 TEST_F(MusicPlayerTest, AFailedOpenLeavesNothingHeld) {
     const std::string good = folder.write("tune.mid", short_tune());
-    ASSERT_TRUE(player.open(good)) << player.open_error();
+    ASSERT_TRUE(player.open(good).ok());
     EXPECT_EQ(player.file_name(), good);
     EXPECT_NEAR(player.length_ms(), 200.0, 1e-9);
     EXPECT_FALSE(player.open(folder.path("missing.mid")));
@@ -96,7 +97,7 @@ TEST_F(MusicPlayerTest, AFailedOpenLeavesNothingHeld) {
 }
 
 TEST_F(MusicPlayerTest, CompletionArrivesOnTheUiThreadAtTheLastEventNotAfterTheSynthTail) {
-    ASSERT_TRUE(player.open(folder.write("tune.mid", short_tune()))) << player.open_error();
+    ASSERT_TRUE(player.open(folder.write("tune.mid", short_tune())).ok());
     player.notify_next();
     QElapsedTimer clock;
     clock.start();

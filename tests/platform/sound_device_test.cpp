@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "platform/sound_fixtures.h"
 
@@ -11,6 +15,8 @@ namespace kubrano::platform {
 namespace {
 
 using kubrano::test::SoundFolder;
+using kubrano::test::wave_bytes;
+using kubrano::test::WaveSpec;
 
 class SoundDeviceTest : public ::testing::Test {
   protected:
@@ -27,7 +33,8 @@ TEST_F(SoundDeviceTest, OpensEvenWithoutAnAudioDevice) {
 TEST_F(SoundDeviceTest, LookUpIgnoresCaseAndFindsTheEntryAddedLast) {
     const std::string short_wave = folder.write_wave("short.wav", 441);
     const std::string long_wave = folder.write_wave("long.wav", 44'100);
-    ASSERT_TRUE(device.append("line_cleared", short_wave)) << device.append_error();
+    const Result<> added = device.append("line_cleared", short_wave);
+    ASSERT_TRUE(added) << added.message();
     ASSERT_TRUE(device.append("you_won", short_wave));
     ASSERT_TRUE(device.append("LINE_CLEARED", long_wave));
     EXPECT_EQ(device.size(), 3u);
@@ -71,12 +78,161 @@ TEST_F(SoundDeviceTest, RefusesWhatIsNoWaveWithAMessageAndAddsNothing) {
         {"", "No sound file"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(device.append("piece_hits_bottom", c.file)) << c.file;
-        EXPECT_NE(device.append_error().find(c.message_part), std::string::npos)
-            << c.file << ": " << device.append_error();
+        const Result<> added = device.append("piece_hits_bottom", c.file);
+        EXPECT_FALSE(added) << c.file;
+        EXPECT_NE(added.message().find(c.message_part), std::string::npos)
+            << c.file << ": " << added.message();
     }
     EXPECT_EQ(device.size(), 0u);
     EXPECT_FALSE(device.play("piece_hits_bottom"));
+}
+
+// What is no plain PCM wave never reaches the sound library's decoders: a rate of 1 Hz overflowed
+// its conversion buffer, and a MIDI file under a ".wav" name was rendered into memory for as
+// long as the process lived.
+TEST_F(SoundDeviceTest, RefusesEveryWaveItCannotPlaySafelyNamingTheFileAndTheReason) {
+    // A whole MIDI file of 37 bytes: one note, then the end of its track.
+    const std::vector<std::uint8_t> midi{
+        'M', 'T', 'h', 'd', 0,    0,  0,   6,    0,    0,  0, 1, 1,    0xE0, 'M', 'T', 'r', 'k', 0,
+        0,   0,   15,  0,   0x90, 60, 100, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0,   0,   0,   0};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"midi.wav", midi, "it is not a RIFF WAVE file"},
+        {"one_hertz.wav", wave_bytes([](WaveSpec& w) {
+             w.rate = 1;
+             w.bits = 8;
+             w.frames = 6000;
+         }),
+         "it is sampled at 1 Hz; a sound must be sampled at 4000 to 192000 Hz"},
+        {"too_slow.wav", wave_bytes([](WaveSpec& w) { w.rate = 3'999; }), "sampled at 3999 Hz"},
+        {"too_fast.wav", wave_bytes([](WaveSpec& w) { w.rate = 192'001; }), "sampled at 192001 Hz"},
+        {"no_channel.wav", wave_bytes([](WaveSpec& w) {
+             w.channels = 0;
+             w.block_align = 2;
+         }),
+         "it has 0 channels"},
+        {"three_channels.wav", wave_bytes([](WaveSpec& w) { w.channels = 3; }),
+         "it has 3 channels"},
+        {"24_bits.wav", wave_bytes([](WaveSpec& w) { w.bits = 24; }), "it has 24 bits per sample"},
+        {"float.wav", wave_bytes([](WaveSpec& w) {
+             w.tag = 3;
+             w.bits = 32;
+         }),
+         "compressed (format 3), not PCM"},
+        {"adpcm.wav", wave_bytes([](WaveSpec& w) {
+             w.tag = 2;
+             w.bits = 4;
+             w.block_align = 256;
+         }),
+         "(format 2)"},
+        {"extensible_float.wav", wave_bytes([](WaveSpec& w) {
+             w.bits = 32;
+             w.subformat = 3;
+         }),
+         "(format 65534)"},
+        {"extensible_cut.wav", wave_bytes([](WaveSpec& w) {
+             w.tag = 0xFFFE;
+             w.format_size = 18;
+         }),
+         "(format 65534)"},
+        {"odd_frame_size.wav", wave_bytes([](WaveSpec& w) { w.block_align = 3; }),
+         "frame size of 3 bytes"},
+        {"data_past_the_end.wav", wave_bytes([](WaveSpec& w) { w.written_bytes = 100; }),
+         "its sound data runs past the end of the file"},
+        {"riff_size_cuts_the_data.wav", wave_bytes([](WaveSpec& w) { w.riff_size = 100; }),
+         "its sound data runs past the end of the file"},
+        {"data_first.wav", wave_bytes([](WaveSpec& w) { w.data_first = true; }),
+         "its sound data comes before its format"},
+        {"no_data.wav", wave_bytes([](WaveSpec& w) { w.with_data = false; }),
+         "it holds no sound data"},
+        {"no_format.wav", wave_bytes([](WaveSpec& w) { w.with_format = false; }),
+         "it has no format chunk"},
+        {"short_format.wav", wave_bytes([](WaveSpec& w) { w.format_size = 14; }),
+         "its format chunk is cut short"},
+        {"silent.wav", wave_bytes([](WaveSpec& w) { w.frames = 0; }), "it holds no sound"},
+        {"long.wav", wave_bytes([](WaveSpec& w) {
+             w.rate = 4'000;
+             w.bits = 8;
+             w.frames = 4'000 * 60 + 1;
+         }),
+         "it plays for 61 seconds; a sound may play for at most 60"},
+        {"empty.wav", {}, "it is not a RIFF WAVE file"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = folder.write(c.name, c.bytes);
+        const Result<> added = device.append("you_won", file);
+        EXPECT_FALSE(added) << c.name;
+        const std::string& message = added.message();
+        EXPECT_TRUE(
+            message.starts_with("\"" + file + "\" is not a sound file that can be played: ") &&
+            message.find(c.reason) != std::string::npos && message.ends_with("."))
+            << c.name << ": " << message;
+    }
+    EXPECT_EQ(device.size(), 0u);
+}
+
+TEST_F(SoundDeviceTest, TakesEveryPlainWaveWithinTheLimits) {
+    struct Case {
+        const char* name;
+        std::function<void(WaveSpec&)> change;
+    };
+    const Case cases[] = {
+        {"slowest_8_bit_mono.wav",
+         [](WaveSpec& w) {
+             w.rate = 4'000;
+             w.bits = 8;
+             w.frames = 400;
+         }},
+        {"fastest_16_bit_stereo.wav",
+         [](WaveSpec& w) {
+             w.channels = 2;
+             w.rate = 192'000;
+             w.frames = 19'200;
+         }},
+        {"sixty_seconds.wav",
+         [](WaveSpec& w) {
+             w.rate = 4'000;
+             w.bits = 8;
+             w.frames = 4'000 * 60;
+         }},
+        {"extensible_pcm.wav", [](WaveSpec& w) { w.subformat = 1; }},
+        {"odd_chunk_before.wav", [](WaveSpec& w) { w.odd_chunk = 3; }},
+        {"riff_size_zero.wav", [](WaveSpec& w) { w.riff_size = 0; }},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes = wave_bytes(c.change);
+        const Result<> added = device.append(c.name, folder.write(c.name, bytes));
+        EXPECT_TRUE(added) << c.name << ": " << added.message();
+        EXPECT_TRUE(device.contains(c.name)) << c.name;
+    }
+    EXPECT_EQ(device.size(), std::size(cases));
+    EXPECT_TRUE(device.play("slowest_8_bit_mono.wav"));
+}
+
+// A machine without a sound card: SDL tries ALSA, whose library would print every step of the
+// failed probe. The player reads one line, the game's own notice, and the game runs silently.
+TEST(SoundDeviceWithoutACard, SaysSoInOneLine) {
+    // A device that no machine has, so that the probe fails here as it does without a card.
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "kubrano_no_such_device", 1);
+    testing::internal::CaptureStderr();
+    bool open = false, audible = true;
+    {
+        SoundDevice device;
+        open = device.is_open();
+        audible = device.audible();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("AUDIODEV");
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(audible);
+    EXPECT_EQ(said.rfind("kubrano: no audio device (", 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace

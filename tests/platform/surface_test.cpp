@@ -354,8 +354,9 @@ TEST_F(SurfaceLoad, SurfaceTakesThePicturesSizeAndPixels) {
         SCOPED_TRACE(name);
         const std::string file = write_picture(name, 7, 5);
         Surface surface = filled(30, 30, ink);
-        ASSERT_TRUE(surface.load(file)) << surface.load_error();
-        EXPECT_TRUE(surface.load_error().empty());
+        const Result<> loaded = surface.load(file);
+        ASSERT_TRUE(loaded) << loaded.message();
+        EXPECT_TRUE(loaded.message().empty());
         EXPECT_TRUE(same_pixels(surface, Pixels(patterned(7, 5))));
         EXPECT_EQ(surface.image().format(), QImage::Format_RGB32);
     }
@@ -372,7 +373,7 @@ TEST_F(SurfaceLoad, FailureKeepsTheOldPictureAndSaysWhy) {
     const std::string empty_file = write_bytes("empty.bmp", "");
     const std::string directory = dir_.path().toStdString();
     const Case cases[] = {
-        {"no file name", "", "no picture file"},       {"missing file", missing, missing},
+        {"no file name", "", "No picture file"},       {"missing file", missing, missing},
         {"file that is no picture", garbage, garbage}, {"empty file", empty_file, empty_file},
         {"directory", directory, directory},
     };
@@ -380,19 +381,20 @@ TEST_F(SurfaceLoad, FailureKeepsTheOldPictureAndSaysWhy) {
         SCOPED_TRACE(c.what);
         Surface surface = patterned(9, 4);
         surface.set_colour_key(ink);
-        EXPECT_FALSE(surface.load(c.file));
-        EXPECT_NE(surface.load_error().find(c.error_names), std::string::npos)
-            << surface.load_error();
+        const Result<> loaded = surface.load(c.file);
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(loaded.message().find(c.error_names), std::string::npos) << loaded.message();
         EXPECT_TRUE(same_pixels(surface, Pixels(patterned(9, 4))));
         EXPECT_EQ(surface.colour_key(), ink);
     }
 }
 
-TEST_F(SurfaceLoad, ASuccessfulLoadClearsTheLastError) {
+TEST_F(SurfaceLoad, ASuccessfulLoadAfterAFailedOneSaysNothing) {
     Surface surface;
     EXPECT_FALSE(surface.load(""));
-    ASSERT_TRUE(surface.load(write_picture("ok.bmp", 3, 3)));
-    EXPECT_EQ(surface.load_error(), "");
+    const Result<> loaded = surface.load(write_picture("ok.bmp", 3, 3));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded.message(), "");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "rules/piece_catalogue.h"
 #include "support/fields.h"
 #include "support/play_fakes.h"
@@ -454,6 +456,47 @@ TEST(GameClock, ABlockedComputerEntryEndsTheGameAndTheTickRunsOn) {
     // The rest of the tick still ran: the piece is in play and its plan was made.
     EXPECT_EQ(t.computer().piece_in_play, 1);
     EXPECT_EQ(t.game.plan().plan_ready, 1);
+}
+
+// The tick goes on after the player's lock has ended the game: the computer's bar, resting at
+// the top of its full field, locks in the same tick, clears four rows and its attack tops out the
+// player too. The game has ended once, with the player as the winner.
+TEST(GameClock, TheEndOfAGameRunsOnceWhenTheComputersLockInTheSameTickTopsOutThePlayer) {
+    PlayTable t;
+    t.host.music = true;
+    t.start();
+    // The player: a tower up to row 0 in column 0, and two rows that an O piece completes.
+    std::vector<std::string> player(20, "#...........");
+    player.insert(player.end(), 2, "#####..#####");
+    testing::set_field(t.player(), player);
+    t.put_player_piece(0, 5, 20);
+    // The computer: full to the top, with a well of four rows that its standing bar fills.
+    std::vector<std::string> computer(4, "###.########");
+    computer.insert(computer.end(), 18, "#########.##");
+    testing::set_field(t.computer(), computer);
+    t.computer().piece = rules::standing_bar;
+    t.computer().col = 3;
+    t.computer().row = 0;
+    t.computer().piece_in_play = 1;
+    t.host.music_calls.clear();
+
+    t.game.Timer1Timer();
+
+    // Both locks ran in full: both sides topped out, the computer's four rows went.
+    EXPECT_EQ(t.computer().topped_out, 1);
+    EXPECT_EQ(t.player().topped_out, 1);
+    EXPECT_EQ(t.computer().lines, 4);
+    // One end, the first one's: the player won.
+    EXPECT_EQ(t.view.panels[Side::player], "Nick WON!");
+    EXPECT_EQ(t.view.panels[Side::computer], "Computer");
+    EXPECT_EQ(std::ranges::count(t.host.sounds, "you_won"), 1);
+    EXPECT_EQ(std::ranges::count(t.host.sounds, "you_lost"), 0);
+    EXPECT_EQ(t.host.music_calls, std::vector<std::string>{"stop"});
+    EXPECT_EQ(std::ranges::count(t.view.calls, "hide"), 1);
+    const auto ends = t.listener.all<GameEnded>();
+    ASSERT_EQ(ends.size(), 1U);
+    EXPECT_EQ(ends[0].winner, Side::player);
+    EXPECT_EQ(t.state().game_running, 0);
 }
 
 TEST(GameClock, NestedTicksWhileNoMoveFoundIsOpenSearchOnce) {

@@ -2,7 +2,10 @@
 #include "sim_command_line.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,6 +72,10 @@ TEST(KubranoSimPlan, NoMoveGivesRank25AndThePreviousTarget) {
 
 TEST(KubranoSimPlan, MalformedInputIsOneLineAndStatus2) {
     const std::string good = field({});
+    std::string folder = std::filesystem::temp_directory_path() / "kubrano_sim_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string pipe = folder + "/field.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::string long_line = good;
     long_line.replace(0, 12, ".............");
     std::string bad_char = good;
@@ -91,8 +98,18 @@ TEST(KubranoSimPlan, MalformedInputIsOneLineAndStatus2) {
         {{"plan", "--piece", "0", "--speed", "3", "-"}, good, "unknown option '--speed'"},
         {{"plan", "--piece", "0", "-x", "-"}, good, "unknown option '-x'"},
         {{"plan", "--piece", "0", "-", "-"}, good, "more than one FIELD"},
-        {{"plan", "--piece", "0", "/nonexistent/field.txt"}, good, "cannot read field file"},
-        {{"plan", "--piece", "0", "/"}, good, "it is a directory"},
+        {{"plan", "--piece", "0", "/nonexistent/field.txt"}, good, "Unable to read the field file"},
+        {{"plan", "--piece", "0", "/"}, good, "it is a folder"},
+        // Once read until the memory ran out, or waited on for ever.
+        {{"plan", "--piece", "0", "/dev/zero"},
+         good,
+         "Unable to read the field file \"/dev/zero\": it is a device, not a file."},
+        {{"lock", "--side", "player", "--at", "0,5,0", "-", pipe},
+         good,
+         "Unable to read the field file \"" + pipe + "\": it is a named pipe, not a file."},
+        {{"plan", "--piece", "0", "-"},
+         std::string(1 << 20, '.') + ".",
+         "standard input holds more than a field file may"},
         {{"plan", "--piece", "0", "-"}, good + "............\n", "23 lines, expected 22"},
         {{"plan", "--piece", "0", "-"}, "", "0 lines, expected 22"},
         {{"plan", "--piece", "0", "-"}, long_line, "line 1 has 13 characters, expected 12"},
@@ -105,6 +122,7 @@ TEST(KubranoSimPlan, MalformedInputIsOneLineAndStatus2) {
         EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <regex>
@@ -166,6 +167,37 @@ TEST(Simulator, TheSummaryIsOneLineOfTheNamedFields) {
             "mean_virtual_seconds=[0-9]+\\.[0-9]{2} pieces=[0-9]+ pieces_per_second=[0-9]+ "
             "invariant_violations=0\n")))
         << out.str();
+}
+
+// Told to stop (by Ctrl-C in the real program), a run ends after the game being played and
+// sums up the games it played, as a run of that many games would.
+TEST(Simulator, AStoppedRunSumsUpTheGamesPlayedSoFar) {
+    std::atomic<bool> stop{false};
+    SimulationOptions options;
+    options.count = 1'000'000;
+    options.seed = 5;
+    options.stop = &stop;
+    std::ostringstream report;
+    const SimulationSummary stopped =
+        run_games(options, report, [&](std::uint64_t done, std::uint64_t) {
+            if (done == 3) stop = true;
+        });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.games, 3u);
+
+    options.count = 3;
+    options.stop = nullptr;
+    const SimulationSummary three = run_games(options, report);
+    EXPECT_FALSE(three.stopped);
+    EXPECT_EQ(stopped.player_wins, three.player_wins);
+    EXPECT_EQ(stopped.pieces, three.pieces);
+    EXPECT_EQ(stopped.virtual_ms, three.virtual_ms);
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(run_kubrano_sim({"games", "--count", "5"}, in, out, err, false, &stop), exit_stopped);
+    EXPECT_TRUE(out.str().starts_with("games=0 ")) << out.str();
+    EXPECT_EQ(err.str(), "kubrano-sim: stopped after 0 of 5 games\n");
 }
 
 TEST(Simulator, MalformedOptionsAreOneLineAndStatus2) {

@@ -12,13 +12,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "loop_figures.h"
+#include "platform/checked_file.h"
 #include "platform/midi_length.h"
 #include "platform/music_loop.h"
 
@@ -26,10 +25,8 @@ namespace {
 
 constexpr double gap_allowed_ms = 10.0;
 
-std::vector<char> read_file(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// Some minutes of CD-quality sound, far more than a tune and its loop point take.
+constexpr kubrano::platform::FileKind recording{"recording", 512 * kubrano::platform::megabytes};
 
 }  // namespace
 
@@ -40,26 +37,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int rate = argc == 4 ? std::atoi(argv[3]) : 44'100;
-    const std::vector<char> tune = read_file(argv[2]);
-    const auto length = kubrano::platform::midi_length(
-        {reinterpret_cast<const std::uint8_t*>(tune.data()), tune.size()});
-    if (!length.ok || rate <= 0) {
-        std::cerr << "kubrano-loop-check: " << argv[2] << " is no MIDI tune: " << length.error
+    const kubrano::platform::Result<kubrano::platform::MidiTune> tune =
+        kubrano::platform::read_midi_file(argv[2]);
+    if (!tune || rate <= 0) {
+        std::cerr << "kubrano-loop-check: " << (tune ? "the rate must be positive" : tune.message())
                   << '\n';
         return 2;
     }
     if (std::string_view(argv[1]) == "--length") {
-        std::printf("%.0f\n", std::ceil(length.milliseconds / 1000.0));
+        std::printf("%.0f\n", std::ceil(tune->milliseconds / 1000.0));
         return 0;
     }
-    const std::vector<char> raw = read_file(argv[1]);
-    std::vector<std::int16_t> samples(raw.size() / 4 * 2);
+    const kubrano::platform::Result<kubrano::platform::Bytes> raw =
+        kubrano::platform::read_checked_file(argv[1], recording);
+    if (!raw) {
+        std::cerr << "kubrano-loop-check: " << raw.message() << '\n';
+        return 2;
+    }
+    std::vector<std::int16_t> samples(raw->size() / 4 * 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto low = static_cast<unsigned char>(raw[2 * i]);
-        const auto high = static_cast<unsigned char>(raw[2 * i + 1]);
+        const auto low = raw.value()[2 * i];
+        const auto high = raw.value()[2 * i + 1];
         samples[i] = static_cast<std::int16_t>(low | high << 8);
     }
-    const std::int64_t pass = kubrano::platform::pass_frames(length.milliseconds, rate);
+    const std::int64_t pass = kubrano::platform::pass_frames(tune->milliseconds, rate);
     const kubrano::tools::LoopFigures f = kubrano::tools::measure_loop(samples, pass, rate);
     if (!f.found) {
         std::cerr << "kubrano-loop-check: the recording holds no music up to 4 s past its loop "

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictures.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -166,6 +168,21 @@ constexpr std::array<std::string_view, icon_grid> icon_cells{
     "15243.21",  //
 };
 
+// The freedesktop guidelines and the desktops' own application icons keep a margin around the
+// body of an icon: here about a sixteenth of the canvas on each side, with the cells kept whole.
+struct IconFrame {
+    int cell;    // pixels per cell
+    int margin;  // clear pixels around the field
+};
+
+IconFrame icon_frame(int size) {
+    const int cell = size * 7 / (8 * icon_grid);
+    return {cell, (size - icon_grid * cell) / 2};
+}
+
+// The field's corners are rounded by this share of a cell.
+constexpr double icon_corner = 0.5;
+
 template <class Visit>
 void for_each_icon_block(Visit visit) {
     for (int r = 0; r < icon_grid; ++r) {
@@ -268,20 +285,37 @@ QImage about_logo() {
 }
 
 QImage icon(int size) {
-    const int cell = size / icon_grid;
-    QImage image(size, size, QImage::Format_RGB32);
-    draw_background(image, 0, 0, size, size, cell);
+    const IconFrame frame = icon_frame(size);
+    const int cell = frame.cell, body = icon_grid * cell;
+    QImage field(body, body, QImage::Format_RGB32);
+    draw_background(field, 0, 0, body, body, cell);
     const int shadow = std::max(1, cell / 8);
     for_each_icon_block([&](int c, int r, int) {
-        darken(image, c * cell + shadow, r * cell + shadow, cell, shadow_strength);
+        darken(field, c * cell + shadow, r * cell + shadow, cell, shadow_strength);
     });
     for_each_icon_block(
-        [&](int c, int r, int tile) { draw_tile(image, c * cell, r * cell, cell, tile); });
+        [&](int c, int r, int tile) { draw_tile(field, c * cell, r * cell, cell, tile); });
+
+    // The field with rounded corners in the middle of a clear canvas.
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(field));
+    painter.setBrushOrigin(frame.margin, frame.margin);
+    const double radius = icon_corner * cell;
+    painter.drawRoundedRect(QRectF(frame.margin, frame.margin, body, body), radius, radius);
+    painter.end();
     return image;
 }
 
 QString icon_svg() {
-    constexpr int cell = 16, size = icon_grid * cell, shadow = cell / 8;
+    // Drawn on the 128-pixel canvas, so that it scales onto every pixel size's cells.
+    constexpr int size = 128;
+    const IconFrame frame = icon_frame(size);
+    const int cell = frame.cell, body = icon_grid * cell;
+    const double shadow = cell / 8.0, radius = icon_corner * cell;
     QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     svg += QStringLiteral(
                "<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -296,15 +330,21 @@ QString icon_svg() {
                .arg(glow_reach);
     svg += svg_gradient_stop(0, hex(white), glow_strength) + svg_gradient_stop(1, hex(white), 0);
     svg += QStringLiteral("</radialGradient>\n");
+    svg += QStringLiteral("<clipPath id=\"body\">\n") +
+           svg_rect(0, 0, body, body, QStringLiteral("#000000"),
+                    QStringLiteral(" rx=\"%1\" ry=\"%1\"").arg(radius)) +
+           QStringLiteral("</clipPath>\n");
     for (int tile = 1; tile <= int(tile_hues.size()); ++tile) svg += svg_tile(tile, cell);
     svg += QStringLiteral("</defs>\n");
 
-    svg += svg_rect(0, 0, size, size, QStringLiteral("url(#field)"));
+    svg += QStringLiteral("<g transform=\"translate(%1 %1)\" clip-path=\"url(#body)\">\n")
+               .arg(frame.margin);
+    svg += svg_rect(0, 0, body, body, QStringLiteral("url(#field)"));
     // The grid as one path, so that its crossings are painted once, as in the pixel icon.
     QString grid;
     for (int k = 0; k < icon_grid; ++k) {
-        grid += QStringLiteral("M%1 0h1v%2h-1z").arg(k * cell).arg(size);
-        grid += QStringLiteral("M0 %1h%2v1h-%2z").arg(k * cell).arg(size);
+        grid += QStringLiteral("M%1 0h1v%2h-1z").arg(k * cell).arg(body);
+        grid += QStringLiteral("M0 %1h%2v1h-%2z").arg(k * cell).arg(body);
     }
     svg += QStringLiteral("<path d=\"%1\" fill=\"%2\" fill-opacity=\"%3\"/>\n")
                .arg(grid, hex(grid_tint))
@@ -319,7 +359,7 @@ QString icon_svg() {
                    .arg(c * cell)
                    .arg(r * cell);
     });
-    svg += QStringLiteral("</svg>\n");
+    svg += QStringLiteral("</g>\n</svg>\n");
     return svg;
 }
 

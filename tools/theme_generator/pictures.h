@@ -17,7 +17,8 @@ QImage tile_sheet();
 QImage about_logo();
 
 // The application icon, size x size pixels: the K of the logo, a piece falling beside it and a
-// settled stack below, on eight by eight cells of the field's dark background.
+// settled stack below, on eight by eight cells of the field's dark background, with rounded
+// corners and a clear margin around it.
 QImage icon(int size);
 
 // The same icon as scalable vector graphics, drawn from the same cells and colours.

@@ -168,27 +168,26 @@ Note thud(double start, double pitch, double fall, double tau) {
     return n;
 }
 
-// A soft wooden tick: short, high, and quiet in body.
+// A soft wooden tick: a rounded knock in the middle of the range, with nothing sharp above it,
+// since it is the sound a player hears most often.
 Signal rotate_piece() {
     Signal s = silence(0.06);
     Note n;
-    n.pitch = 93.0;  // about 1760 Hz
-    n.glide = -3.0;
+    n.pitch = 84.0;  // about 1050 Hz
+    n.glide = -2.0;
     n.glide_time = 0.03;
-    n.attack = 0.001;
-    n.tau = 0.012;
-    n.length = 0.045;
-    n.release = 0.005;
-    n.partials = {{1.0, 1.0, 1.0}, {2.76, 0.35, 2.0}};
+    n.attack = 0.002;
+    n.tau = 0.011;
+    n.length = 0.04;
+    n.release = 0.006;
+    n.partials = {{1.0, 1.0, 1.0}, {2.0, 0.12, 2.5}};
     add_note(s, n);
-    add_noise(s, {.length = 0.01,
-                  .attack = 0.0003,
+    add_noise(s, {.length = 0.012,
+                  .attack = 0.001,
                   .tau = 0.003,
-                  .amp = 0.25,
-                  .band = NoiseBurst::Band::band,
-                  .from_hz = 4000,
-                  .to_hz = 4000,
-                  .damping = 0.7,
+                  .amp = 0.12,
+                  .from_hz = 1200,
+                  .to_hz = 900,
                   .seed = 4});
     return s;
 }
@@ -420,8 +419,8 @@ Signal game_start() {
     return s;
 }
 
-// Removes any offset, fades both ends over a few milliseconds and sets the peak to -3 dBFS.
-std::vector<std::int16_t> finish(Signal s) {
+// Removes any offset, fades both ends over a few milliseconds and sets the peak to `peak_dbfs`.
+std::vector<std::int16_t> finish(Signal s, double peak_dbfs) {
     double mean = 0.0;
     for (double v : s) mean += v;
     mean /= static_cast<double>(s.size());
@@ -433,7 +432,7 @@ std::vector<std::int16_t> finish(Signal s) {
         s[s.size() - 1 - i] *= static_cast<double>(i) / fade_out;
     double peak = 0.0;
     for (double v : s) peak = std::max(peak, std::abs(v));
-    const double gain = peak > 0.0 ? 0.70795 * 32767.0 / peak : 0.0;  // -3 dBFS
+    const double gain = peak > 0.0 ? gain_of_decibels(peak_dbfs) * 32767.0 / peak : 0.0;
     std::vector<std::int16_t> out(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         out[i] = static_cast<std::int16_t>(std::lround(s[i] * gain));
@@ -444,17 +443,19 @@ std::vector<std::int16_t> finish(Signal s) {
 }  // namespace
 
 std::vector<SoundEffect> make_sound_effects() {
+    // Mixed by event: the frequent small sounds quiet, the rare big ones louder, so that a turn
+    // never sounds like a win. Peaks in dBFS.
     return {
-        {"immediate_piece_drop", finish(immediate_piece_drop())},
-        {"piece_hits_bottom", finish(piece_hits_bottom())},
-        {"line_cleared", finish(line_cleared())},
-        {"four_lines_cleared", finish(four_lines_cleared())},
-        {"rotate_piece", finish(rotate_piece())},
-        {"line_with_specialblock_cleared", finish(line_with_specialblock_cleared())},
-        {"you_won", finish(you_won())},
-        {"you_lost", finish(you_lost())},
-        {"message_arrives", finish(message_arrives())},
-        {"game_start", finish(game_start())},
+        {"immediate_piece_drop", finish(immediate_piece_drop(), -15.0)},
+        {"piece_hits_bottom", finish(piece_hits_bottom(), -18.0)},
+        {"line_cleared", finish(line_cleared(), -12.0)},
+        {"four_lines_cleared", finish(four_lines_cleared(), -9.0)},
+        {"rotate_piece", finish(rotate_piece(), -24.0)},
+        {"line_with_specialblock_cleared", finish(line_with_specialblock_cleared(), -10.0)},
+        {"you_won", finish(you_won(), -8.0)},
+        {"you_lost", finish(you_lost(), -8.0)},
+        {"message_arrives", finish(message_arrives(), -15.0)},
+        {"game_start", finish(game_start(), -8.0)},
     };
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The default theme's ten sound effects, synthesised from oscillators, filtered noise and
-// envelopes: 44.1 kHz, 16-bit mono, peaks at -3 dBFS, faded in and out so they never click.
+// envelopes: 44.1 kHz, 16-bit mono, faded in and out so they never click, and mixed by event:
+// frequent small events quiet, rare big ones louder.
 
 #include <cstdint>
 #include <string>

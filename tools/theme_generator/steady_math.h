@@ -54,6 +54,11 @@ inline double steady_tanh(double x) {
     return (e - 1.0) / (e + 1.0);
 }
 
+// The amplitude ratio of a level in decibels (-6 dB is about one half).
+inline double gain_of_decibels(double decibels) {
+    return steady_exp(decibels / 20.0 * 2.30258509299404568402);
+}
+
 // Frequency of a MIDI note number (69 = A 440 Hz).
 inline double note_frequency(double note) {
     return 440.0 * steady_exp((note - 69.0) / 12.0 * 0.69314718055994530942);
