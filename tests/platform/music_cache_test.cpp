@@ -280,7 +280,8 @@ TEST_F(MusicCacheTest, AStreamedTunePlaysAtTheMusicVolume) {
     {
         SoundDevice device;
         MusicPlayer player(device, settings());
-        ASSERT_TRUE(player.open(midi)) << player.open_error();
+        const Result<> opened = player.open(midi);
+        ASSERT_TRUE(opened) << opened.message();
         ASSERT_TRUE(run_until([&] { return rendered_files().size() == 1; }));
         rendered = rendered_files().front();
         player.set_volume(50);

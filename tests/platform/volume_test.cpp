@@ -104,7 +104,8 @@ class EffectsVolume : public ::testing::Test {
 
     Samples play_tone_at(int volume) {
         return record([&](SoundDevice& device) {
-            EXPECT_TRUE(device.append("rotate_piece", tone)) << device.append_error();
+            const Result<> added = device.append("rotate_piece", tone);
+            EXPECT_TRUE(added) << added.message();
             device.set_volume(volume);
             EXPECT_TRUE(device.play("rotate_piece"));
             run_until([&] { return device.playing_channels() == 0; });
@@ -178,7 +179,8 @@ TEST(MusicVolume, AChangeReachesTheTunePlayingAtOnceAndHoldsForTheNextTune) {
     const auto mark = [&] { marks.push_back(file_size() / 2); };
     const Samples out = record([&](SoundDevice& device) {
         MusicPlayer player(device);
-        ASSERT_TRUE(player.open(tune)) << player.open_error();
+        const Result<> opened = player.open(tune);
+        ASSERT_TRUE(opened) << opened.message();
         ASSERT_TRUE(player.play());
         let_output_run(300);  // past the note's attack
         mark();
