@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main/option_table.h"
 
+#include "computer/strength.h"
 #include "platform/ini_file.h"
 #include "platform/volume.h"
 
@@ -102,6 +103,15 @@ NumberOption volume(int Settings::*field) {
     return {field, platform::min_volume, platform::max_volume, platform::max_volume};
 }
 
+// The computer's strengths, weakest first. Their names and labels are string literals.
+ChoiceOption strengths(QString Settings::*field) {
+    ChoiceOption choice{field, {}, computer::strength_name(computer::Strength::normal).data()};
+    for (computer::Strength strength : computer::all_strengths)
+        choice.words.push_back(
+            {computer::strength_name(strength).data(), computer::strength_label(strength).data()});
+    return choice;
+}
+
 const std::vector<OptionGroup> table{
     {"Sound",
      {
@@ -109,6 +119,11 @@ const std::vector<OptionGroup> table{
           volume(&Settings::effects_volume)},
          {"Sound", "music_volume", "Music volume:", "music volume",
           volume(&Settings::music_volume)},
+     }},
+    {"Computer",
+     {
+         // Read by each game as it starts: a change plays from the next game.
+         {"Misc", "strength", "Strength:", "computer strength", strengths(&Settings::strength)},
      }},
 };
 

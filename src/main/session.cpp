@@ -111,6 +111,12 @@ NicknameExit Session::leave_nickname(const QString& text) {
 
 // ---- games ----
 
+computer::Strength Session::strength() const {
+    // The settings hold a word the file or the dialog checked; anything else plays Normal.
+    return computer::parse_strength(settings_.strength.toStdString())
+        .value_or(computer::Strength::normal);
+}
+
 bool Session::game_on() const {
     return game_window_->game().game_on();
 }

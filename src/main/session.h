@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "computer/strength.h"
 #include "game/system_time.h"
 #include "main/settings_store.h"
 #include "main/winlist.h"
@@ -133,7 +134,7 @@ class Session final : public play::GameHost {
     bool music_chosen() const override { return !settings_.midi_file.isEmpty(); }
     void rewind_and_play_music() override;
     void stop_music() override;
-    computer::Strength strength() const override { return settings_.strength; }
+    computer::Strength strength() const override;
 
   private:
     void make_game_window();

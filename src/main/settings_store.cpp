@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "main/key_names.h"
@@ -72,7 +71,6 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
     }
     settings.sound_effects = true;
     settings.quick_fall = false;
-    settings.strength = computer::Strength::normal;
     reset_options(settings);
     winlist.player_entry = 1;
     winlist.at(1).name = settings.nickname.toStdString();
@@ -136,7 +134,6 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
         start_date_ = today;
 
         settings.quick_fall = file.value(u"Misc", u"qfall") == on;
-        settings.strength = read_strength(file.value(u"Misc", u"strength"));
         if (const QStringList problems = read_options(file, settings); !problems.isEmpty())
             message(problems.join(QLatin1Char('\n')));
         restored.gamepad = file.pairs(u"Gamepad");
@@ -147,23 +144,6 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
     restored.enable_start = !settings.nickname.isEmpty();
     for (const std::string& name : nickname_choices(winlist)) restored.nickname_choices << q(name);
     return restored;
-}
-
-// No word, or one the game does not know, plays as Normal, the computer the game always had; a
-// word it does not know is told, since the player meant something by it.
-computer::Strength SettingsStore::read_strength(const QString& text) const {
-    const std::optional<computer::Strength> known = computer::parse_strength(text.toStdString());
-    if (!known && !text.trimmed().isEmpty()) {
-        QStringList words;
-        for (computer::Strength strength : computer::all_strengths)
-            words << q(computer::strength_name(strength));
-        const QString last = words.takeLast();
-        message(QStringLiteral("The computer strength \"%1\" under [Misc] in %2 is not one of %3 "
-                               "or %4; %5 is used.")
-                    .arg(text, path(), words.join(QStringLiteral(", ")), last,
-                         q(computer::strength_name(computer::Strength::normal))));
-    }
-    return known.value_or(computer::Strength::normal);
 }
 
 bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
@@ -195,7 +175,6 @@ bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
     for (const KeyField& field : fields_in_file_order())
         file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
     file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
-    file.set_value(u"Misc", u"strength", q(computer::strength_name(settings.strength)));
     write_options(file, settings);
     if (!file.save()) {
         message(QStringLiteral("Unable to write to %1").arg(path()));

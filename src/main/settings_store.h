@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "computer/strength.h"
 #include "main/key_fields.h"
 #include "main/winlist.h"
 #include "platform/volume.h"
@@ -34,12 +33,11 @@ struct Settings {
     // The MIDI field: set by the theme and by the player's choice, written at close but never
     // read back from the file (the theme names the music at every start).
     QString midi_file;
-    // How strong the computer plays; a game reads it as it starts.
-    computer::Strength strength = computer::Strength::normal;
-
     // The options of the "More settings..." dialog (option_table.h).
     int effects_volume = platform::max_volume;
     int music_volume = platform::max_volume;
+    // How strong the computer plays, as the file writes it; each game reads it as it starts.
+    QString strength = QStringLiteral("normal");
 };
 
 struct SettingsHooks {
@@ -87,7 +85,6 @@ class SettingsStore {
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
-    computer::Strength read_strength(const QString& text) const;
     bool keep_replaced_file() const;
 
     QString start_dir_;

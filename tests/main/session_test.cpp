@@ -100,12 +100,12 @@ TEST(Session, AGameStoppedOrPlayedInTheDemoLeavesTheWinlistAndTheFile) {
 TEST(Session, TheStrengthTakesEffectFromTheNextGame) {
     SessionFolder folder("[Main]\nNickname=Ann\n[Misc]\nstrength=hard\n");
     Session session(folder.hooks());
-    EXPECT_EQ(session.settings().strength, computer::Strength::hard);
+    EXPECT_EQ(session.settings().strength, u"hard");
     session.launch_game();
     ASSERT_TRUE(session.game_on());
     EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
 
-    session.settings().strength = computer::Strength::easy;
+    session.settings().strength = QStringLiteral("easy");
     EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
     end_with_player_winning(session);
     const std::optional<GameResult> result = session.record_pending_result();
