@@ -81,6 +81,7 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
 
 RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
+    claim_folder();
     platform::IniFile file(path());
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
@@ -179,6 +180,24 @@ platform::Result<> SettingsStore::save(const Settings& settings, const Winlist& 
                     .arg(path(), backup_path()));
     }
     return {};
+}
+
+void SettingsStore::claim_folder() {
+    lock_ = std::make_unique<QLockFile>(path() + QStringLiteral(".lock"));
+    // Only a copy that still runs holds the folder: the lock of one that crashed or was killed
+    // is taken over, however old or new it is.
+    lock_->setStaleLockTime(0);
+    // A folder without the rights for a lock is told about by the save, if ever.
+    if (lock_->tryLock(0) || lock_->error() != QLockFile::LockFailedError) return;
+    qint64 holder = 0;
+    QString host;
+    QString program;
+    lock_->getLockInfo(&holder, &host, &program);
+    message(QStringLiteral("Another copy of Kubrano (process %1) is using %2. The copy that "
+                           "closes last saves its own settings and winlist in it; the file the "
+                           "other copy wrote is then kept as %3.")
+                .arg(holder)
+                .arg(path(), backup_path()));
 }
 
 platform::Result<> SettingsStore::keep_replaced_file() const {

@@ -6,9 +6,11 @@
 // program closes.
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -82,11 +84,15 @@ class SettingsStore {
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
     platform::Result<> keep_replaced_file() const;
+    // Marks the folder's file as this copy's for as long as the store lives, and tells the
+    // player when another running copy has it already.
+    void claim_folder();
 
     QString start_dir_;
     SettingsHooks hooks_;
     QString start_date_;
     QByteArray known_fingerprint_;  // the file as this run last read or wrote it
+    std::unique_ptr<QLockFile> lock_;
 };
 
 // The process's working directory, the program's `start_dir`.

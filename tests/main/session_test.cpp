@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLockFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 #include "game/game_window.h"
@@ -247,6 +249,53 @@ TEST(Session, AFailedSaveAfterAStopSignalIsWrittenToStandardErrorAndEnds) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), stored);
     EXPECT_TRUE(folder.messages.isEmpty()) << "no box once told to stop";
+}
+
+// A second copy on the folder is told at start; a lock left by a copy that no longer runs is
+// taken over without a word.
+TEST(Session, ASecondCopyOnTheFolderIsToldAndALeftoverLockIsTakenOver) {
+    SessionFolder folder("[Main]\nNickname=Ann\n");
+    const QString ini = folder.dir.filePath("kubrano.ini");
+    const QString lock = ini + ".lock";
+    {
+        const Session first(folder.hooks());
+        EXPECT_TRUE(folder.messages.isEmpty());
+        const Session second(folder.hooks());
+        EXPECT_EQ(folder.messages,
+                  QStringList{QStringLiteral(
+                                  "Another copy of Kubrano (process %1) is using %2. The copy that "
+                                  "closes last saves its own settings and winlist in it; the file "
+                                  "the other copy wrote is then kept as %2.bak.")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(ini)});
+    }
+    EXPECT_FALSE(QFile::exists(lock)) << "the lock goes with the copy";
+
+    // The lock of a copy that was killed: written as a lock of this program, by a process that
+    // has ended since.
+    QByteArray held;
+    {
+        QLockFile model(folder.dir.filePath("model.lock"));
+        ASSERT_TRUE(model.tryLock(0));
+        QFile file(folder.dir.filePath("model.lock"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        held = file.readAll();
+    }
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 dead = gone.processId();
+    gone.kill();
+    gone.waitForFinished();
+    held = QByteArray::number(dead) + held.mid(held.indexOf('\n'));
+    write_text(lock, QString::fromLatin1(held));
+    folder.messages.clear();
+    const Session after_a_crash(folder.hooks());
+    EXPECT_TRUE(folder.messages.isEmpty()) << folder.messages.join("\n").toStdString();
+    QFile taken(lock);
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        taken.readAll().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
 }
 
 TEST(Session, TheGameFollowsTheSettingsStruct) {

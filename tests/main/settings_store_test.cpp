@@ -410,7 +410,9 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     }
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ini_contents(), hand_written);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"kubrano.ini"});
+    // Beside it only the lock this run holds on the folder.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+              (QStringList{"kubrano.ini", "kubrano.ini.lock"}));
     EXPECT_TRUE(store.save(controls_, winlist_));
 }
 
