@@ -2,7 +2,9 @@
 #include "main/session.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
+#include <cstdio>
 
 #include "game/game_window.h"
 #include "game/gamepad_control.h"
@@ -174,12 +176,58 @@ void Session::end_demo() {
     game_window_->hide();
 }
 
-bool Session::save() {
+platform::Result<> Session::save() {
     // A demo leaves the file as it found it.
-    return demo_running_ || store_.save(settings_, winlist_);
+    if (demo_running_) return {};
+    return store_.save(settings_, winlist_);
+}
+
+bool Session::save_before_close() {
+    for (;;) {
+        const platform::Result<> saved = save();
+        if (saved) return true;
+        const QString why = QString::fromStdString(saved.message());
+        if (!stopping()) {
+            const FailedSave choice = ask_after_failed_save(why);
+            // A stop signal may have closed the question: then the program ends as below.
+            if (!stopping()) {
+                if (choice == FailedSave::try_again) continue;
+                return choice == FailedSave::close_without_saving;
+            }
+        }
+        std::fprintf(stderr, "kubrano: %s\n", why.toLocal8Bit().constData());
+        return true;
+    }
+}
+
+FailedSave Session::ask_after_failed_save(const QString& message) {
+    if (hooks_.ask_after_failed_save) return hooks_.ask_after_failed_save(message);
+    if (hooks_.show_message) {
+        hooks_.show_message(message);
+        return FailedSave::stay;
+    }
+    QWidget* over = message_window_ && message_window_->isVisible() ? message_window_ : nullptr;
+    QMessageBox box(QMessageBox::Critical, main_window_caption, message, QMessageBox::NoButton,
+                    over);
+    box.setInformativeText(
+        QStringLiteral("The settings and the winlist of this run are not saved yet."));
+    QPushButton* again = box.addButton(QStringLiteral("Try again"), QMessageBox::AcceptRole);
+    QPushButton* leave =
+        box.addButton(QStringLiteral("Close without saving"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(again);
+    box.exec();
+    if (box.clickedButton() == again) return FailedSave::try_again;
+    if (box.clickedButton() == leave) return FailedSave::close_without_saving;
+    return FailedSave::stay;
 }
 
 void Session::show_message(const QString& text) {
+    if (stopping()) {
+        // Nobody is left to read a box, and it would hold up the end.
+        std::fprintf(stderr, "kubrano: %s\n", text.toLocal8Bit().constData());
+        return;
+    }
     if (hooks_.show_message) {
         hooks_.show_message(text);
         return;

@@ -6,15 +6,18 @@
 // settings..." dialog. Read once while the session is made, written once when the program closes.
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "main/key_fields.h"
 #include "main/winlist.h"
+#include "platform/result.h"
 #include "platform/volume.h"
 #include "play/key_bindings.h"
 
@@ -72,11 +75,12 @@ class SettingsStore {
     // start's values when there is no file, and reads the theme.
     RestoredSettings restore(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
 
-    // Writes the file whole. False when the system refuses: the player has been told, the old
-    // file is untouched, and closing may be tried again. A file that someone else wrote while
-    // the program ran gets this run's values, keeps its other lines, and is first copied
-    // whole to `backup_path()`; the player is told.
-    bool save(const Settings& settings, const Winlist& winlist);
+    // Writes the file whole. When the system refuses, the old file is untouched, saving may be
+    // tried again, and the message says "Unable to write to <file>" and then why; the caller
+    // decides how the player learns it. A file that someone else wrote while the program ran
+    // gets this run's values, keeps its other lines, and is first copied whole to
+    // `backup_path()`; the player is told.
+    platform::Result<> save(const Settings& settings, const Winlist& winlist);
 
     // The scale under [Misc], read as `restore` reads every value; nothing when there is none.
     // The program needs it before its first window, and so before `restore`.
@@ -85,12 +89,16 @@ class SettingsStore {
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
-    bool keep_replaced_file() const;
+    platform::Result<> keep_replaced_file() const;
+    // Marks the folder's file as this copy's for as long as the store lives, and tells the
+    // player when another running copy has it already.
+    void claim_folder();
 
     QString start_dir_;
     SettingsHooks hooks_;
     QString start_date_;
     QByteArray known_fingerprint_;  // the file as this run last read or wrote it
+    std::unique_ptr<QLockFile> lock_;
 };
 
 // The process's working directory, the program's `start_dir`.

@@ -479,9 +479,15 @@ TEST_F(SettingsStoreTest, ARefusedSaveTellsThePlayerAndKeepsTheOldFile) {
     controls_.nickname = QStringLiteral("Bert");
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, winlist_));
+        const platform::Result<> saved = store.save(controls_, winlist_);
+        EXPECT_FALSE(saved);
+        // The first line as it always was, then the system's reason.
+        EXPECT_TRUE(
+            saved.message().starts_with("Unable to write to " + ini_path().toStdString() + "\n"))
+            << saved.message();
+        EXPECT_GT(saved.message().size(), ini_path().size() + 20) << saved.message();
     }
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
+    EXPECT_TRUE(messages_.isEmpty()) << "the caller tells the player";
     EXPECT_EQ(ini_contents(), hand_written);
     // Closing may be tried again, and then succeeds.
     EXPECT_TRUE(store.save(controls_, winlist_));
@@ -494,13 +500,12 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
     restore(store);
     EXPECT_EQ(winlist_.at(2).name, "Computer");
     EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
-    EXPECT_FALSE(store.save(controls_, winlist_));
     const QString unreadable =
         QStringLiteral("Unable to read the settings file \"%1\": it is a folder.").arg(ini_path());
+    EXPECT_EQ(messages_, QStringList{unreadable});
     EXPECT_EQ(
-        messages_,
-        (QStringList{unreadable,
-                     QStringLiteral("Unable to write to %1\n%2").arg(ini_path(), unreadable)}));
+        store.save(controls_, winlist_).message(),
+        QStringLiteral("Unable to write to %1\n%2").arg(ini_path(), unreadable).toStdString());
 }
 
 // A full disk: the new file cannot be written whole. The cut file must never take the old one's
@@ -513,11 +518,14 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     {
         const testing::FileSizeLimit full(static_cast<rlim_t>(hand_written.size() / 2));
         ASSERT_TRUE(full.active());
-        EXPECT_FALSE(store.save(controls_, winlist_));
+        EXPECT_EQ(store.save(controls_, winlist_).message(),
+                  "Unable to write to " + ini_path().toStdString() + "\nFile too large.");
     }
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
+    EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ini_contents(), hand_written);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"kubrano.ini"});
+    // Beside it only the lock this run holds on the folder.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+              (QStringList{"kubrano.ini", "kubrano.ini.lock"}));
     EXPECT_TRUE(store.save(controls_, winlist_));
 }
 
@@ -577,10 +585,12 @@ TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
     write_ini(replacement);
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, winlist_));
+        const platform::Result<> saved = store.save(controls_, winlist_);
+        EXPECT_TRUE(saved.message().starts_with("Unable to write to " +
+                                                store.backup_path().toStdString() + "\n"))
+            << saved.message();
     }
-    EXPECT_EQ(messages_,
-              QStringList{QStringLiteral("Unable to write to %1").arg(store.backup_path())});
+    EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ini_contents(), replacement);
     EXPECT_FALSE(QFile::exists(store.backup_path()));
 }
