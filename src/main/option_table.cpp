@@ -110,6 +110,21 @@ const std::vector<OptionGroup> table{
          {"Sound", "music_volume", "Music volume:", "music volume",
           volume(&Settings::music_volume)},
      }},
+    {"Handling",
+     {
+         {"Misc", "ghost", "Show the ghost piece", "ghost piece switch",
+          SwitchOption{&Settings::ghost, false}},
+         {"Misc", "key_repeat", "Repeat held keys at the game's own pace", "key repeat switch",
+          SwitchOption{&Settings::key_repeat, false}},
+         {"Misc", "repeat_delay", "First repeat after:", "key repeat delay",
+          NumberOption{&Settings::repeat_delay, 50, 500, play::default_repeat_delay_ms, " ms"},
+          "key_repeat"},
+         {"Misc", "repeat_rate", "Then one repeat every:", "key repeat rate",
+          NumberOption{&Settings::repeat_rate, 10, 200, play::default_repeat_rate_ms, " ms"},
+          "key_repeat"},
+         {"Misc", "flash", "Flash cleared rows", "cleared rows flash switch",
+          SwitchOption{&Settings::flash, false}},
+     }},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "main/winlist.h"
 #include "platform/volume.h"
 #include "play/key_bindings.h"
+#include "play/key_repeat.h"
 
 namespace kubrano::frontend {
 
@@ -40,6 +41,13 @@ struct Settings {
     // The options of the "More settings..." dialog (option_table.h).
     int effects_volume = platform::max_volume;
     int music_volume = platform::max_volume;
+
+    // Handling: modern helps, each off until the player turns it on.
+    bool ghost = false;
+    bool key_repeat = false;  // the game's own repeat in place of the desktop's
+    int repeat_delay = play::default_repeat_delay_ms;
+    int repeat_rate = play::default_repeat_rate_ms;
+    bool flash = false;  // cleared rows flash before they vanish
 };
 
 struct SettingsHooks {

@@ -134,7 +134,12 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
                                                                 "\n"
                                                                 "[Misc]\n"
                                                                 "qfall=off\n"
-                                                                "strength=normal\n")
+                                                                "strength=normal\n"
+                                                                "ghost=off\n"
+                                                                "key_repeat=off\n"
+                                                                "repeat_delay=170\n"
+                                                                "repeat_rate=50\n"
+                                                                "flash=off\n")
                                                      .arg(default_theme));
 }
 
@@ -174,7 +179,9 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
         .replace("onoff=On", "onoff=off\r\neffects_volume=100\r\nmusic_volume=100")
         .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid")
-        .replace("scale=2", "scale=2\r\nstrength=normal");
+        .replace("scale=2",
+                 "scale=2\r\nstrength=normal\r\nghost=off\r\nkey_repeat=off\r\n"
+                 "repeat_delay=170\r\nrepeat_rate=50\r\nflash=off");
     EXPECT_EQ(ini_contents(), expected);
 }
 
