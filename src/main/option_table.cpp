@@ -125,6 +125,21 @@ const std::vector<OptionGroup> table{
          // Read by each game as it starts: a change plays from the next game.
          {"Misc", "strength", "Strength:", "computer strength", strengths(&Settings::strength)},
      }},
+    {"Handling",
+     {
+         {"Misc", "ghost", "Show the ghost piece", "ghost piece switch",
+          SwitchOption{&Settings::ghost, false}},
+         {"Misc", "key_repeat", "Repeat held keys at the game's own pace", "key repeat switch",
+          SwitchOption{&Settings::key_repeat, false}},
+         {"Misc", "repeat_delay", "First repeat after:", "key repeat delay",
+          NumberOption{&Settings::repeat_delay, 50, 500, play::default_repeat_delay_ms, " ms"},
+          "key_repeat"},
+         {"Misc", "repeat_rate", "Then one repeat every:", "key repeat rate",
+          NumberOption{&Settings::repeat_rate, 10, 200, play::default_repeat_rate_ms, " ms"},
+          "key_repeat"},
+         {"Misc", "flash", "Flash cleared rows", "cleared rows flash switch",
+          SwitchOption{&Settings::flash, false}},
+     }},
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ void Session::make_game_window() {
         [this](const std::string& text) { show_message(QString::fromStdString(text)); });
     show_theme_picture();
     gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_);
+    apply_handling();
 }
 
 void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QString>>& section) {
@@ -69,6 +70,23 @@ void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QStrin
 void Session::apply_settings() {
     sound_.set_volume(settings_.effects_volume);
     music_.set_volume(settings_.music_volume);
+    apply_handling();
+}
+
+void Session::apply_handling() {
+    // The first apply comes before the game window exists; making it applies them again.
+    if (!game_window_ || !gamepads_) return;
+    game_window_->set_ghost(settings_.ghost);
+    game_window_->set_flash(settings_.flash);
+    game_window_->set_key_repeat(settings_.key_repeat, settings_.repeat_delay,
+                                 settings_.repeat_rate);
+    // Gamepad directions repeat at the same pace as the keys when the player chose one.
+    if (settings_.key_repeat) {
+        gamepads_->keys().set_repeat_timing(settings_.repeat_delay, settings_.repeat_rate);
+    } else {
+        gamepads_->keys().set_repeat_timing(game::GamepadKeys::repeat_delay_ms,
+                                            game::GamepadKeys::repeat_interval_ms);
+    }
 }
 
 // ---- themes, music, nickname ----

@@ -89,8 +89,8 @@ class Session final : public play::GameHost {
     // The names the nickname box offers, as the settings file left them.
     const QStringList& nickname_choices() const { return nickname_choices_; }
 
-    // What takes effect at once follows the settings: the effects and music volumes. The views
-    // call it after each change they make to the settings.
+    // What takes effect at once follows the settings: the effects and music volumes and the
+    // handling options. The views call it after each change they make to the settings.
     void apply_settings();
 
     // ---- themes, music, nickname ----
@@ -151,6 +151,8 @@ class Session final : public play::GameHost {
 
   private:
     void make_game_window();
+    // The game window's and the gamepads' handling options follow the settings.
+    void apply_handling();
     void apply_gamepad_settings(const std::vector<std::pair<QString, QString>>& section);
     void show_theme_picture();
     void open_music_for_start();

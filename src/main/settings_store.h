@@ -20,6 +20,7 @@
 #include "platform/result.h"
 #include "platform/volume.h"
 #include "play/key_bindings.h"
+#include "play/key_repeat.h"
 
 namespace kubrano::frontend {
 
@@ -41,6 +42,13 @@ struct Settings {
     int music_volume = platform::max_volume;
     // How strong the computer plays, as the file writes it; each game reads it as it starts.
     QString strength = QStringLiteral("normal");
+
+    // Handling: modern helps, each off until the player turns it on.
+    bool ghost = false;
+    bool key_repeat = false;  // the game's own repeat in place of the desktop's
+    int repeat_delay = play::default_repeat_delay_ms;
+    int repeat_rate = play::default_repeat_rate_ms;
+    bool flash = false;  // cleared rows flash before they vanish
 };
 
 struct SettingsHooks {

@@ -134,7 +134,12 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
                                                                 "\n"
                                                                 "[Misc]\n"
                                                                 "qfall=off\n"
-                                                                "strength=normal\n")
+                                                                "strength=normal\n"
+                                                                "ghost=off\n"
+                                                                "key_repeat=off\n"
+                                                                "repeat_delay=170\n"
+                                                                "repeat_rate=50\n"
+                                                                "flash=off\n")
                                                      .arg(default_theme));
 }
 
@@ -174,7 +179,9 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
         .replace("onoff=On", "onoff=off\r\neffects_volume=100\r\nmusic_volume=100")
         .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid")
-        .replace("scale=2", "scale=2\r\nstrength=normal");
+        .replace("scale=2",
+                 "scale=2\r\nstrength=normal\r\nghost=off\r\nkey_repeat=off\r\n"
+                 "repeat_delay=170\r\nrepeat_rate=50\r\nflash=off");
     EXPECT_EQ(ini_contents(), expected);
 }
 
@@ -220,7 +227,9 @@ TEST_F(SettingsStoreTest, ALoneCrEndsALineAndEveryLineKeepsItsOwnEndThroughASave
             .replace("Todayg=2;1;1;", "Todayg=0;0;0;")
             .replace("onoff=On" + end,
                      "onoff=off" + end + "effects_volume=100" + end + "music_volume=100" + end)
-            .replace("scale=2" + end, "scale=2" + end + "strength=normal" + end);
+            .replace("scale=2" + end, "scale=2" + end + "strength=normal" + end + "ghost=off" + end +
+                                          "key_repeat=off" + end + "repeat_delay=170" + end +
+                                          "repeat_rate=50" + end + "flash=off" + end);
         EXPECT_EQ(ini_contents(), expected);
     }
 }
@@ -262,7 +271,8 @@ TEST_F(SettingsStoreTest, ARepeatedSectionIsReadAsOneAndSavedInPlace) {
     ASSERT_TRUE(store.save(controls_, winlist_));
     const QByteArray saved = ini_contents();
     // A key the file lacked joins the first part.
-    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\nstrength=normal\n[Keys]\n"))
+    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\nstrength=normal\nghost=off\nkey_repeat=off\n"
+                               "repeat_delay=170\nrepeat_rate=50\nflash=off\n[Keys]\n"))
         << saved.toStdString();
     EXPECT_TRUE(saved.contains("\n[Misc]\nqfall=on\n")) << saved.toStdString();
     EXPECT_EQ(saved.count("qfall"), 1);
