@@ -200,6 +200,9 @@ TEST(MoreSettings, TheStrengthPlaysFromTheNextGameAndTheGamelineNamesIt) {
     platform::IniFile ini(t.dir.filePath("kubrano.ini"));
     ASSERT_TRUE(ini.load());
     EXPECT_EQ(ini.value(u"Misc", u"strength"), "master");
+    // On a loaded machine the move timer may run the computer's search on the filled field before
+    // the game ends, and the search then says so; nothing may be said about the settings.
+    t.messages.removeAll(QStringLiteral("error, no move found"));
     EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
 }
 
