@@ -9,9 +9,6 @@ program=$1
 assets=$2
 source "$(dirname "$0")/xvfb_session.sh"
 
-settings_button=(264 440)
-nickname_box=(329 260)
-swiftfall_box=(168 287)
 ini() { cat "$game_dir/kubrano.ini" 2>/dev/null || true; }
 
 stop_with() { # SIGNAL

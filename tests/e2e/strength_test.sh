@@ -17,12 +17,7 @@ game_title='Playing fields'
 dialog_title='More settings'
 
 # Client positions in the main window and in the dialog.
-gameline_button=(158 440)
-settings_button=(264 440)
-more_settings_button=(571 413)
-start_button=(577 382)
 gameline_text=(250 200)
-free_area=(580 30)
 strength_list=(210 150)
 
 start_xvfb
