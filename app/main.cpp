@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QEvent>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "main/command_line.h"
 #include "main/demo_mode.h"
@@ -32,6 +35,15 @@ class ShownReporter : public QObject {
         return false;
     }
 };
+
+// Each modal box that is open gives way, as if the player had pressed Escape; the code that
+// opened it goes on as it would then.
+void close_modal_dialogs() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible() && dialog->isModal()) dialog->reject();
+    }
+}
 
 }  // namespace
 
@@ -60,10 +72,27 @@ int main(int argc, char** argv) {
         frontend::choose_scale(options.scale, frontend::working_directory());
     frontend::apply_scale(scale.factor);
 
+    // Being told to stop ends the program as Exit does, with the settings saved. The handlers
+    // come before anything that starts SDL (the session does), and a stop also closes the modal
+    // boxes that may be open: one at start-up, "error, no move found", a failed save's question.
+    QPointer<frontend::MainWindow> main_window;
+    kubrano::platform::StopSignals stop_signals([&main_window](int) {
+        close_modal_dialogs();
+        if (main_window) main_window->close();
+    });
+    frontend::SessionHooks hooks = frontend::default_session_hooks();
+    hooks.stopping = [&stop_signals] { return stop_signals.stop_requested(); };
+
     // The session reads the settings and makes the game window; the main window and the demo
     // are views of it, made after it and destroyed before it.
-    frontend::Session session;
+    frontend::Session session(std::move(hooks));
     frontend::MainWindow window(session);
+    main_window = &window;
+    // Told to stop while the session was being made: it ends before it shows anything.
+    if (stop_signals.stop_requested()) {
+        session.save_before_close();
+        return 0;
+    }
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KUBRANO_REPORT_SHOWN")) window.installEventFilter(&reporter);
     frontend::DemoMode demo(session, window);
@@ -86,7 +115,5 @@ int main(int argc, char** argv) {
             QMessageBox::warning(&window, window.windowTitle(), scale.problem);
         });
     }
-    // Being told to stop ends the program as Exit does, with the settings saved.
-    kubrano::platform::StopSignals stop_signals([&window](int) { window.close(); });
     return QApplication::exec();
 }

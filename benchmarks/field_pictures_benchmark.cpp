@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one field redraw as every move of a falling piece pays it: background, four tiles,
-// the keyed stack layer.
+// the keyed stack layer; and the same with the ghost piece's four dimmed tiles under the piece.
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "game/field_pictures.h"
 
 namespace kubrano::game {
 namespace {
 
-void BM_RedrawFieldWithPieceAndLayer(benchmark::State& state) {
+void redraw_field(benchmark::State& state, std::optional<rules::PiecePlace> ghost) {
     QTemporaryDir dir;
     const QString sheet_file = dir.filePath("sheet.bmp");
     QImage sheet(field_width, 376, QImage::Format_RGB32);
@@ -33,11 +34,20 @@ void BM_RedrawFieldWithPieceAndLayer(benchmark::State& state) {
 
     const rules::PiecePlace piece{5, 5, 3};
     for (auto _ : state) {
-        pictures.redraw_field(rules::Side::player, piece, WithLayer::yes);
+        pictures.redraw_field(rules::Side::player, piece, WithLayer::yes, ghost);
         benchmark::DoNotOptimize(pictures.field(rules::Side::player).image().constBits());
     }
 }
+
+void BM_RedrawFieldWithPieceAndLayer(benchmark::State& state) {
+    redraw_field(state, std::nullopt);
+}
 BENCHMARK(BM_RedrawFieldWithPieceAndLayer);
+
+void BM_RedrawFieldWithGhostPieceAndLayer(benchmark::State& state) {
+    redraw_field(state, rules::PiecePlace{5, 5, 9});
+}
+BENCHMARK(BM_RedrawFieldWithGhostPieceAndLayer);
 
 }  // namespace
 }  // namespace kubrano::game

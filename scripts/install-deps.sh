@@ -11,8 +11,9 @@ packages=(
   cmake ninja-build g++
   # the music renderer, the one program that holds the synthesiser
   libfluidsynth-dev pkg-config
-  # the real-window tests: a private X server, a small real window manager, keys and pictures
-  xvfb xauth xdotool imagemagick openbox
+  # the real-window tests: a private X server, a small real window manager, keys, pictures and
+  # the text a window selects
+  xvfb xauth xdotool imagemagick openbox xclip
   libgtest-dev libbenchmark-dev
   # the .deb (CPack finds the libraries' packages with dpkg-shlibdeps and file) and the checks
   # of what it installs: the menu entry, the metainfo, the scalable icon, the manual pages (man

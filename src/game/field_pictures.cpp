@@ -59,6 +59,7 @@ platform::Result<> FieldPictures::restore_surfaces(const std::string& tile_sheet
                                  std::to_string(background_rect.bottom) + "."};
     }
     tile_sheet_ = std::move(sheet);
+    make_ghost_tiles();
     return {};
 }
 
@@ -94,20 +95,46 @@ void FieldPictures::use_plain_tile_sheet() {
         sheet.fill_rect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, device_value(hue));
     }
     tile_sheet_ = std::move(sheet);
+    make_ghost_tiles();
 }
 
 void FieldPictures::redraw_field(Side side, std::optional<rules::PiecePlace> falling,
-                                 WithLayer with_layer) {
+                                 WithLayer with_layer, std::optional<rules::PiecePlace> ghost) {
     SidePictures& pictures = of(side);
     pictures.field.copy_rect(tile_sheet_, background_rect, 0, 0);
-    if (falling) {
-        draw_piece(pictures.field, falling->piece, pixels(falling->col), pixels(falling->row));
+    if (ghost) {
+        draw_piece(pictures.field, ghost_tiles_, ghost->piece, pixels(ghost->col),
+                   pixels(ghost->row));
     }
-    if (with_layer == WithLayer::yes) pictures.field.copy_keyed(pictures.stack_layer);
+    if (falling) {
+        draw_piece(pictures.field, tile_sheet_, falling->piece, pixels(falling->col),
+                   pixels(falling->row));
+    }
+    if (with_layer == WithLayer::yes) {
+        pictures.field.copy_keyed(pictures.flash_layer ? *pictures.flash_layer
+                                                       : pictures.stack_layer);
+        for (const auto& [first, n] : pictures.flash_rows)
+            pictures.field.fill_rect(layer_rows(pixels(first), pixels(first + n)), flash_pixel);
+    }
     present(side, View::field);
 }
 
+void FieldPictures::start_flash(Side side, int first, int n) {
+    SidePictures& pictures = of(side);
+    // Removals of one lock go from the top down, so the rows below a removal keep their place in
+    // the layer kept from before the first.
+    if (!pictures.flash_layer) pictures.flash_layer = pictures.stack_layer;
+    pictures.flash_rows.emplace_back(first, n);
+}
+
+void FieldPictures::end_flash(Side side) {
+    SidePictures& pictures = of(side);
+    pictures.flash_layer.reset();
+    pictures.flash_rows.clear();
+}
+
 void FieldPictures::paint_layer_cell(Side side, int col, int row, int tile) {
+    end_flash(side);
     of(side).stack_layer.copy_rect(tile_sheet_, tile_rect(tile), pixels(col), pixels(row));
 }
 
@@ -120,6 +147,7 @@ void FieldPictures::remove_layer_rows(Side side, int first, int n, int stack_top
 }
 
 void FieldPictures::raise_layer_rows(Side side, int k, int stack_top_before) {
+    end_flash(side);
     platform::Surface& layer = of(side).stack_layer;
     const int stack_top_pixel = pixels(stack_top_before);
     const int rise = pixels(k);
@@ -131,13 +159,14 @@ void FieldPictures::raise_layer_rows(Side side, int k, int stack_top_before) {
 void FieldPictures::draw_preview(Side side, int orientation) {
     platform::Surface& preview = of(side).preview;
     preview.fill(black);
-    draw_piece(preview, orientation, preview_margin, preview_margin);
+    draw_piece(preview, tile_sheet_, orientation, preview_margin, preview_margin);
     present(side, View::preview);
 }
 
 void FieldPictures::show_game_start() {
     for (Side side : {Side::player, Side::computer}) {
         SidePictures& pictures = of(side);
+        end_flash(side);
         pictures.stack_layer.fill(black);
         redraw_field(side, std::nullopt, WithLayer::no);
         pictures.preview.fill(black);
@@ -153,16 +182,25 @@ const FieldPictures::SidePictures& FieldPictures::of(Side side) const {
     return sides_[side == Side::player ? 0 : 1];
 }
 
-void FieldPictures::draw_piece(platform::Surface& target, int orientation, int x, int y) const {
+void FieldPictures::draw_piece(platform::Surface& target, const platform::Surface& tiles,
+                               int orientation, int x, int y) const {
     const rules::piece_shape& shape = rules::shape(orientation);
     const Rect tile = tile_rect(shape.tile);
     for (int c = 1; c <= shape.width; ++c) {
         for (int r = 1; r <= shape.height; ++r) {
             if (shape.mask(c, r)) {
-                target.copy_rect(tile_sheet_, tile, x + cell_size * (c - 1),
-                                 y + cell_size * (r - 1));
+                target.copy_rect(tiles, tile, x + cell_size * (c - 1), y + cell_size * (r - 1));
             }
         }
+    }
+}
+
+void FieldPictures::make_ghost_tiles() {
+    const int width = cell_size * tile_count;
+    ghost_tiles_.set_size(width, cell_size);
+    for (int y = 0; y < cell_size; ++y) {
+        for (int x = 0; x < width; ++x)
+            ghost_tiles_.fill_rect({x, y, x + 1, y + 1}, ghost_pixel(tile_sheet_.pixel(x, y)));
     }
 }
 

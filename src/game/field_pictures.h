@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/surface.h"
 #include "rules/field.h"
@@ -36,6 +38,16 @@ constexpr platform::Rect tile_rect(int tile) {
     return {cell_size * (tile - 1), 0, cell_size * tile, cell_size};
 }
 
+// The colour of a flashing row.
+inline constexpr platform::Pixel flash_pixel = platform::device_value({255, 255, 255});
+
+// A tile pixel as the ghost piece shows it: each channel dimmed to two fifths, so the landing
+// place reads as a shadow of the piece rather than as a piece of its own.
+constexpr platform::Pixel ghost_pixel(platform::Pixel tile_pixel) {
+    const auto dim = [&](int shift) { return (((tile_pixel >> shift) & 0xffu) * 2 / 5) << shift; };
+    return dim(16) | dim(8) | dim(0);
+}
+
 enum class View : std::uint8_t { field, preview };
 enum class WithLayer : bool { no, yes };
 
@@ -59,11 +71,21 @@ class FieldPictures {
     // when no theme picture can be loaded: the game stays playable.
     void use_plain_tile_sheet();
 
-    // Background, then the falling piece when given, then the settled cells when asked for; then
-    // the field is presented. The layer goes on last, so settled cells cover a piece that
-    // overlaps them.
+    // Background, then the ghost piece (dimmed tiles where the falling piece would land) when
+    // given, then the falling piece when given, then the settled cells when asked for; then the
+    // field is presented. The layer goes on last, so settled cells cover a piece that overlaps
+    // them.
     void redraw_field(rules::Side side, std::optional<rules::PiecePlace> falling,
-                      WithLayer with_layer);
+                      WithLayer with_layer, std::optional<rules::PiecePlace> ghost = std::nullopt);
+    // The flash on cleared rows: rows first .. first+n-1, about to be removed, show bright over
+    // the settled cells as they were before the removal, on every redraw until end_flash. Called
+    // before remove_layer_rows; several removals of one lock join one flash. Any other change to
+    // the layer ends the flash, so a redraw never shows settled cells that are out of date.
+    void start_flash(rules::Side side, int first, int n);
+    // The field shows its settled cells as they are now; nothing is presented.
+    void end_flash(rules::Side side);
+    bool flashing(rules::Side side) const { return of(side).flash_layer.has_value(); }
+
     // One settled cell, drawn with tile 1..5, into the side's layer; nothing is presented.
     void paint_layer_cell(rules::Side side, int col, int row, int tile);
     // Rows first .. first+n-1 are cut out: the cells above them, from stack_top_before down,
@@ -86,17 +108,27 @@ class FieldPictures {
   private:
     struct SidePictures {
         platform::Surface stack_layer;
+        // While a flash lasts: the layer as it was before the rows went, and the flashing rows
+        // as first and count.
+        std::optional<platform::Surface> flash_layer;
+        std::vector<std::pair<int, int>> flash_rows;
         platform::Surface field;
         platform::Surface preview;
     };
 
     SidePictures& of(rules::Side side);
     const SidePictures& of(rules::Side side) const;
-    // The tiles of an orientation's cells, opaque, with its box's top-left corner at (x, y).
-    void draw_piece(platform::Surface& target, int orientation, int x, int y) const;
+    // The tiles of an orientation's cells, opaque, with its box's top-left corner at (x, y),
+    // taken from `tiles` (the tile sheet or the ghost tiles, laid out alike).
+    void draw_piece(platform::Surface& target, const platform::Surface& tiles, int orientation,
+                    int x, int y) const;
+    // The ghost tiles anew from the tile sheet's tiles; after every change of the sheet.
+    void make_ghost_tiles();
     void present(rules::Side side, View view) const;
 
     platform::Surface tile_sheet_;
+    // The tile sheet's strip of tiles, dimmed: dimmed once per sheet, not on every redraw.
+    platform::Surface ghost_tiles_;
     std::array<SidePictures, 2> sides_;
     Present present_;
 };

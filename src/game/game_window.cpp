@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "platform/fonts.h"
 #include "platform/key_codes.h"
@@ -62,7 +63,13 @@ GameWindow::GameWindow(play::GameHost& host, rules::RandomSource& random,
       game_(*this, host,
             driver == GameDriver::replay ? replay_clocks_.clocks()
                                          : play::Clocks{timer1_, timer2_, timer3_},
-            random, time_of_day) {
+            random, time_of_day),
+      repeat_clock_(play::default_repeat_delay_ms, [this] { key_repeat_.tick(); }),
+      // A pause or the end of the game turns game_running off, and ends the repeat.
+      key_repeat_(
+          repeat_clock_, [this](play::KeyCode key) { game_.FormKeyDown(key); },
+          [this] { return game_.state().game_running != 0; }),
+      host_(host) {
     setObjectName("TForm2");
     setWindowTitle(game_window_caption);
     setFixedSize(game_window_width, game_window_height);
@@ -73,6 +80,13 @@ GameWindow::GameWindow(play::GameHost& host, rules::RandomSource& random,
     // Every key reaches the window itself, as with key preview: no control takes the focus.
     setFocusPolicy(Qt::StrongFocus);
     build_controls();
+    for (Side side : {Side::player, Side::computer}) {
+        QTimer*& timer = flash_timers_[static_cast<std::size_t>(side)];
+        timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(flash_ms);
+        connect(timer, &QTimer::timeout, this, [this, side] { end_flash(side); });
+    }
     // The surfaces exist before the window's creation handler runs.
     DXDraw1InitializeSurface();
     game_.FormCreate();
@@ -164,6 +178,36 @@ void GameWindow::redraw_after_theme_change() {
     }
 }
 
+void GameWindow::set_ghost(bool on) {
+    if (on == ghost_on_) return;
+    ghost_on_ = on;
+    const rules::GameState& s = game_.state();
+    if (s.game_running || s.game_paused) redraw_field_now(Side::player);
+}
+
+void GameWindow::set_flash(bool on) {
+    flash_on_ = on;
+    if (!on) {
+        for (Side side : {Side::player, Side::computer}) end_flash(side);
+    }
+}
+
+void GameWindow::end_flash(Side side) {
+    flash_timers_[static_cast<std::size_t>(side)]->stop();
+    if (!pictures_.flashing(side)) return;
+    pictures_.end_flash(side);
+    redraw_field_now(side);
+}
+
+void GameWindow::redraw_field_now(Side side) {
+    const rules::GameState& s = game_.state();
+    const rules::side_rec& rec = s.side(side);
+    std::optional<rules::PiecePlace> falling;
+    if ((s.game_running || s.game_paused) && rec.piece_in_play)
+        falling = rules::PiecePlace{rec.piece, rec.col, rec.row};
+    show_field(side, falling);
+}
+
 void GameWindow::Timer3Timer() {
     game_.Timer3Timer();
     // Without the block delay the entry timer ticks every millisecond, and each of those ticks
@@ -176,17 +220,42 @@ void GameWindow::player_piece_gone() {
     timer3_.timer().wake();
 }
 
+void GameWindow::set_key_repeat(bool on, int delay_ms, int rate_ms) {
+    key_repeat_on_ = on;
+    key_repeat_.set_timing(delay_ms, rate_ms);
+    if (!on) key_repeat_.stop();
+}
+
 void GameWindow::keyPressEvent(QKeyEvent* event) {
     if (key_handler_) {
         key_handler_(event);
         return;
     }
-    game_.FormKeyDown(platform::virtual_key_code(*event));
+    const play::KeyCode key = platform::virtual_key_code(*event);
+    const bool own_repeat = key_repeat_on_ && play::repeats(host_.key_bindings(), key);
+    if (own_repeat && event->isAutoRepeat()) {
+        // The desktop's repeat: the game repeats this key itself, at the player's pace.
+        event->accept();
+        return;
+    }
+    game_.FormKeyDown(key);
+    if (own_repeat) key_repeat_.press(key);
     const QString text = event->text();
     if (text.size() == 1 && text[0].unicode() < 128) {
         game_.FormKeyPress(static_cast<char>(text[0].unicode()));
     }
     event->accept();
+}
+
+void GameWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat()) key_repeat_.release(platform::virtual_key_code(*event));
+    QWidget::keyReleaseEvent(event);
+}
+
+void GameWindow::focusOutEvent(QFocusEvent* event) {
+    // The release of a held key goes to whoever has the focus now: it must not repeat forever.
+    key_repeat_.stop();
+    QWidget::focusOutEvent(event);
 }
 
 bool GameWindow::focusNextPrevChild(bool) {
@@ -219,7 +288,14 @@ void GameWindow::closeEvent(QCloseEvent* event) {
 // ---- play::GameView ----
 
 void GameWindow::show_field(Side side, std::optional<rules::PiecePlace> falling) {
-    pictures_.redraw_field(side, falling, WithLayer::yes);
+    std::optional<rules::PiecePlace> ghost;
+    if (ghost_on_ && side == Side::player && falling) {
+        // From the rules' grid, not the picture: the ghost lands exactly where a drop would.
+        ghost = falling;
+        ghost->row = static_cast<std::uint8_t>(rules::landing_row(
+            game_.state().side(Side::player).cells, falling->col, falling->row, falling->piece));
+    }
+    pictures_.redraw_field(side, falling, WithLayer::yes, ghost);
 }
 
 void GameWindow::show_field_background(Side side) {
@@ -231,6 +307,10 @@ void GameWindow::paint_layer_cell(Side side, int col, int row, int tile) {
 }
 
 void GameWindow::remove_layer_rows(Side side, int first, int n, int stack_top_before) {
+    if (flash_on_) {
+        pictures_.start_flash(side, first, n);
+        flash_timers_[static_cast<std::size_t>(side)]->start();
+    }
     pictures_.remove_layer_rows(side, first, n, stack_top_before);
 }
 

@@ -18,9 +18,11 @@
 #include "play/game_host.h"
 #include "play/game_view.h"
 #include "play/stored_clock.h"
+#include "play/key_repeat.h"
 #include "rules/chance.h"
 
 class QLabel;
+class QTimer;
 class QTextEdit;
 
 namespace kubrano::game {
@@ -66,6 +68,21 @@ class GameWindow final : public QWidget, private play::GameView {
     void set_key_handler(std::function<void(QKeyEvent*)> handler) {
         key_handler_ = std::move(handler);
     }
+    // The ghost piece on the player's field: where the falling piece would land if dropped now.
+    // A change shows at once.
+    void set_ghost(bool on);
+    bool ghost() const { return ghost_on_; }
+
+    // Cleared rows flash for flash_ms before the field shows them gone; only the picture waits.
+    static constexpr int flash_ms = 100;
+    void set_flash(bool on);
+    bool flash() const { return flash_on_; }
+
+    // The game's own key repeat for the sideways and speed-up keys, in place of the desktop's.
+    void set_key_repeat(bool on, int delay_ms, int rate_ms);
+    bool key_repeat_on() const { return key_repeat_on_; }
+    play::KeyRepeat& key_repeat() { return key_repeat_; }
+    QtClock& repeat_clock() { return repeat_clock_; }
 
     QtClock& timer1() { return timer1_; }
     QtClock& timer2() { return timer2_; }
@@ -73,6 +90,8 @@ class GameWindow final : public QWidget, private play::GameView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -105,6 +124,9 @@ class GameWindow final : public QWidget, private play::GameView {
     void build_controls();
     void present(rules::Side side, View view);
     QLabel* name_panel(rules::Side side) const;
+    void end_flash(rules::Side side);
+    // The side's field as the game has it now: its falling piece while one is in play.
+    void redraw_field_now(rules::Side side);
 
     FieldPictures pictures_;
     std::string tile_sheet_file_;
@@ -112,12 +134,19 @@ class GameWindow final : public QWidget, private play::GameView {
     std::function<void(QKeyEvent*)> key_handler_;
     GameDriver driver_;
     bool plain_tiles_ = false;  // the built-in tiles stand in for a picture that failed
+    bool ghost_on_ = false;
+    bool flash_on_ = false;
+    std::array<QTimer*, 2> flash_timers_{};  // one single shot per side, ending its flash
     QtClock timer1_;
     QtClock timer2_;
     QtClock timer3_;
     // The clocks of a replayed game: they keep their settings and never tick.
     play::StoredClocks replay_clocks_;
     play::Game game_;
+    bool key_repeat_on_ = false;
+    QtClock repeat_clock_;
+    play::KeyRepeat key_repeat_;
+    play::GameHost& host_;
 
     QLabel* pllab_ = nullptr;
     QLabel* complab_ = nullptr;

@@ -92,7 +92,7 @@ std::optional<KeySlot> GamepadKeys::on_event(const platform::PadEvent& event, st
     if (!slot) return std::nullopt;
     // A new press takes over the repeat, as a newly pressed key does on a keyboard.
     repeating_.reset();
-    if (repeats(*slot)) repeating_ = Held{event.pad, event.button, *slot, now_ms + repeat_delay_ms};
+    if (repeats(*slot)) repeating_ = Held{event.pad, event.button, *slot, now_ms + delay_ms_};
     return slot;
 }
 
@@ -100,8 +100,8 @@ std::optional<KeySlot> GamepadKeys::repeat_due(std::int64_t now_ms) {
     if (!repeating_ || now_ms < repeating_->next_ms) return std::nullopt;
     // Polls a few ms late keep the rate on average; a poll a whole period late gives one
     // repeat, not a burst of the ones it missed.
-    repeating_->next_ms += repeat_interval_ms;
-    if (repeating_->next_ms <= now_ms) repeating_->next_ms = now_ms + repeat_interval_ms;
+    repeating_->next_ms += interval_ms_;
+    if (repeating_->next_ms <= now_ms) repeating_->next_ms = now_ms + interval_ms_;
     return repeating_->slot;
 }
 

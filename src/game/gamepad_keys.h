@@ -44,7 +44,8 @@ std::optional<std::optional<play::KeySlot>> slot_from_action_name(const std::str
 
 class GamepadKeys {
   public:
-    // Like a keyboard's auto-repeat: a first repeat after a pause, then a quick rate.
+    // Like a keyboard's auto-repeat: a first repeat after a pause, then a quick rate; unless
+    // the player chose the game's own repeat, whose delay and rate the directions then share.
     static constexpr int repeat_delay_ms = 250;
     static constexpr int repeat_interval_ms = 30;
 
@@ -52,6 +53,10 @@ class GamepadKeys {
 
     const GamepadMapping& mapping() const { return mapping_; }
     void set_mapping(GamepadMapping mapping);
+    void set_repeat_timing(int delay_ms, int interval_ms) {
+        delay_ms_ = delay_ms;
+        interval_ms_ = interval_ms;
+    }
 
     // A button changed at `now_ms`: the slot it acts for when it was pressed, nothing when it was
     // released or stands for no slot.
@@ -72,6 +77,8 @@ class GamepadKeys {
 
     GamepadMapping mapping_;
     std::optional<Held> repeating_;
+    int delay_ms_ = repeat_delay_ms;
+    int interval_ms_ = repeat_interval_ms;
 };
 
 }  // namespace kubrano::game

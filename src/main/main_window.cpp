@@ -486,8 +486,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!session_.save()) {
-        // The player has been told; the window stays so that closing can be tried again.
+    if (!session_.save_before_close()) {
+        // The player chose to stay; closing may be tried again.
         event->ignore();
         return;
     }

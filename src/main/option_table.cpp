@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main/option_table.h"
 
+#include "computer/strength.h"
 #include "platform/ini_file.h"
 #include "platform/volume.h"
 
@@ -102,6 +103,15 @@ NumberOption volume(int Settings::*field) {
     return {field, platform::min_volume, platform::max_volume, platform::max_volume};
 }
 
+// The computer's strengths, weakest first. Their names and labels are string literals.
+ChoiceOption strengths(QString Settings::*field) {
+    ChoiceOption choice{field, {}, computer::strength_name(computer::Strength::normal).data()};
+    for (computer::Strength strength : computer::all_strengths)
+        choice.words.push_back(
+            {computer::strength_name(strength).data(), computer::strength_label(strength).data()});
+    return choice;
+}
+
 const std::vector<OptionGroup> table{
     {"Sound",
      {
@@ -109,6 +119,26 @@ const std::vector<OptionGroup> table{
           volume(&Settings::effects_volume)},
          {"Sound", "music_volume", "Music volume:", "music volume",
           volume(&Settings::music_volume)},
+     }},
+    {"Computer",
+     {
+         // Read by each game as it starts: a change plays from the next game.
+         {"Misc", "strength", "Strength:", "computer strength", strengths(&Settings::strength)},
+     }},
+    {"Handling",
+     {
+         {"Misc", "ghost", "Show the ghost piece", "ghost piece switch",
+          SwitchOption{&Settings::ghost, false}},
+         {"Misc", "key_repeat", "Repeat held keys at the game's own pace", "key repeat switch",
+          SwitchOption{&Settings::key_repeat, false}},
+         {"Misc", "repeat_delay", "First repeat after:", "key repeat delay",
+          NumberOption{&Settings::repeat_delay, 50, 500, play::default_repeat_delay_ms, " ms"},
+          "key_repeat"},
+         {"Misc", "repeat_rate", "Then one repeat every:", "key repeat rate",
+          NumberOption{&Settings::repeat_rate, 10, 200, play::default_repeat_rate_ms, " ms"},
+          "key_repeat"},
+         {"Misc", "flash", "Flash cleared rows", "cleared rows flash switch",
+          SwitchOption{&Settings::flash, false}},
      }},
 };
 

@@ -2,7 +2,9 @@
 #include "main/session.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
+#include <cstdio>
 
 #include "game/game_window.h"
 #include "game/gamepad_control.h"
@@ -54,6 +56,7 @@ void Session::make_game_window() {
     recording.demo_running = [this] { return demo_running_; };
     recording.show_message = [this](const QString& text) { show_message(text); };
     recording_ = std::make_unique<GameRecording>(game(), *this, replays_, std::move(recording));
+    apply_handling();
 }
 
 void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QString>>& section) {
@@ -74,6 +77,23 @@ void Session::apply_gamepad_settings(const std::vector<std::pair<QString, QStrin
 void Session::apply_settings() {
     sound_.set_volume(settings_.effects_volume);
     music_.set_volume(settings_.music_volume);
+    apply_handling();
+}
+
+void Session::apply_handling() {
+    // The first apply comes before the game window exists; making it applies them again.
+    if (!game_window_ || !gamepads_) return;
+    game_window_->set_ghost(settings_.ghost);
+    game_window_->set_flash(settings_.flash);
+    game_window_->set_key_repeat(settings_.key_repeat, settings_.repeat_delay,
+                                 settings_.repeat_rate);
+    // Gamepad directions repeat at the same pace as the keys when the player chose one.
+    if (settings_.key_repeat) {
+        gamepads_->keys().set_repeat_timing(settings_.repeat_delay, settings_.repeat_rate);
+    } else {
+        gamepads_->keys().set_repeat_timing(game::GamepadKeys::repeat_delay_ms,
+                                            game::GamepadKeys::repeat_interval_ms);
+    }
 }
 
 // ---- themes, music, nickname ----
@@ -117,6 +137,12 @@ NicknameExit Session::leave_nickname(const QString& text) {
 }
 
 // ---- games ----
+
+computer::Strength Session::strength() const {
+    // The settings hold a word the file or the dialog checked; anything else plays Normal.
+    return computer::parse_strength(settings_.strength.toStdString())
+        .value_or(computer::Strength::normal);
+}
 
 bool Session::game_on() const {
     return game_window_->game().game_on();
@@ -175,12 +201,58 @@ void Session::end_demo() {
     game_window_->hide();
 }
 
-bool Session::save() {
+platform::Result<> Session::save() {
     // A demo leaves the file as it found it.
-    return demo_running_ || store_.save(settings_, winlist_);
+    if (demo_running_) return {};
+    return store_.save(settings_, winlist_);
+}
+
+bool Session::save_before_close() {
+    for (;;) {
+        const platform::Result<> saved = save();
+        if (saved) return true;
+        const QString why = QString::fromStdString(saved.message());
+        if (!stopping()) {
+            const FailedSave choice = ask_after_failed_save(why);
+            // A stop signal may have closed the question: then the program ends as below.
+            if (!stopping()) {
+                if (choice == FailedSave::try_again) continue;
+                return choice == FailedSave::close_without_saving;
+            }
+        }
+        std::fprintf(stderr, "kubrano: %s\n", why.toLocal8Bit().constData());
+        return true;
+    }
+}
+
+FailedSave Session::ask_after_failed_save(const QString& message) {
+    if (hooks_.ask_after_failed_save) return hooks_.ask_after_failed_save(message);
+    if (hooks_.show_message) {
+        hooks_.show_message(message);
+        return FailedSave::stay;
+    }
+    QWidget* over = message_window_ && message_window_->isVisible() ? message_window_ : nullptr;
+    QMessageBox box(QMessageBox::Critical, main_window_caption, message, QMessageBox::NoButton,
+                    over);
+    box.setInformativeText(
+        QStringLiteral("The settings and the winlist of this run are not saved yet."));
+    QPushButton* again = box.addButton(QStringLiteral("Try again"), QMessageBox::AcceptRole);
+    QPushButton* leave =
+        box.addButton(QStringLiteral("Close without saving"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(again);
+    box.exec();
+    if (box.clickedButton() == again) return FailedSave::try_again;
+    if (box.clickedButton() == leave) return FailedSave::close_without_saving;
+    return FailedSave::stay;
 }
 
 void Session::show_message(const QString& text) {
+    if (stopping()) {
+        // Nobody is left to read a box, and it would hold up the end.
+        std::fprintf(stderr, "kubrano: %s\n", text.toLocal8Bit().constData());
+        return;
+    }
     if (hooks_.show_message) {
         hooks_.show_message(text);
         return;

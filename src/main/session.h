@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "computer/strength.h"
 #include "game/system_time.h"
 #include "main/replay_store.h"
 #include "main/settings_store.h"
@@ -44,13 +45,21 @@ class GameRecording;
 // The program's name as its main window and its messages show it.
 inline constexpr const char* main_window_caption = "Kubrano v0.3 beta";
 
-// Where the session meets the world outside: the folder it starts in, today's date, and the
-// messages to the player. Tests replace them.
+// What the player chooses when the save at close failed.
+enum class FailedSave { try_again, close_without_saving, stay };
+
+// Where the session meets the world outside: the folder it starts in, today's date, the
+// messages to the player, and whether the program was told to stop. Tests replace them.
 struct SessionHooks {
     QString start_dir;
     std::function<QString()> today;
     // A modal box over the main window unless replaced.
     std::function<void(const QString& message)> show_message;
+    // Asked when the save at close failed: a modal question unless replaced. A test that only
+    // replaced show_message sees the failure as a message and stays.
+    std::function<FailedSave(const QString& message)> ask_after_failed_save;
+    // True once a stop signal came: messages then go to standard error, and nothing is asked.
+    std::function<bool()> stopping;
 };
 
 SessionHooks default_session_hooks();
@@ -85,8 +94,8 @@ class Session final : public play::GameHost {
     // The names the nickname box offers, as the settings file left them.
     const QStringList& nickname_choices() const { return nickname_choices_; }
 
-    // What takes effect at once follows the settings: the effects and music volumes. The views
-    // call it after each change they make to the settings.
+    // What takes effect at once follows the settings: the effects and music volumes and the
+    // handling options. The views call it after each change they make to the settings.
     void apply_settings();
 
     // ---- themes, music, nickname ----
@@ -122,9 +131,14 @@ class Session final : public play::GameHost {
     // fields go.
     void end_demo();
 
-    // Writes the settings file (nothing during the demo). False when the system refused: the
-    // player has been told, and saving may be tried again.
-    bool save();
+    // Writes the settings file (nothing during the demo). When the system refused, the message
+    // says why, and saving may be tried again.
+    platform::Result<> save();
+    // Saves before the program closes; true when it may close. When the save fails, the player
+    // chooses to try again, to close without saving, or to stay. Once a stop signal came, the
+    // reason goes to standard error and the program closes: the old file stays whole.
+    bool save_before_close();
+    bool stopping() const { return hooks_.stopping && hooks_.stopping(); }
 
     void show_message(const QString& text);
     // The window that messages stand in front of while it is visible.
@@ -138,14 +152,17 @@ class Session final : public play::GameHost {
     bool music_chosen() const override { return !settings_.midi_file.isEmpty(); }
     void rewind_and_play_music() override;
     void stop_music() override;
-    computer::Strength strength() const override { return settings_.strength; }
+    computer::Strength strength() const override;
 
   private:
     void make_game_window();
+    // The game window's and the gamepads' handling options follow the settings.
+    void apply_handling();
     void apply_gamepad_settings(const std::vector<std::pair<QString, QString>>& section);
     void show_theme_picture();
     void open_music_for_start();
     void MPlayer1Notify();
+    FailedSave ask_after_failed_save(const QString& message);
 
     SessionHooks hooks_;
     QWidget* message_window_ = nullptr;

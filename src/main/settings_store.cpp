@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "main/key_names.h"
@@ -72,7 +71,6 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
     }
     settings.sound_effects = true;
     settings.quick_fall = false;
-    settings.strength = computer::Strength::normal;
     reset_options(settings);
     winlist.player_entry = 1;
     winlist.at(1).name = settings.nickname.toStdString();
@@ -85,6 +83,7 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
 
 RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
+    claim_folder();
     platform::IniFile file(path());
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
@@ -136,7 +135,6 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
         start_date_ = today;
 
         settings.quick_fall = file.value(u"Misc", u"qfall") == on;
-        settings.strength = read_strength(file.value(u"Misc", u"strength"));
         if (const QStringList problems = read_options(file, settings); !problems.isEmpty())
             message(problems.join(QLatin1Char('\n')));
         restored.gamepad = file.pairs(u"Gamepad");
@@ -149,36 +147,18 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
     return restored;
 }
 
-// No word, or one the game does not know, plays as Normal, the computer the game always had; a
-// word it does not know is told, since the player meant something by it.
-computer::Strength SettingsStore::read_strength(const QString& text) const {
-    const std::optional<computer::Strength> known = computer::parse_strength(text.toStdString());
-    if (!known && !text.trimmed().isEmpty()) {
-        QStringList words;
-        for (computer::Strength strength : computer::all_strengths)
-            words << q(computer::strength_name(strength));
-        const QString last = words.takeLast();
-        message(QStringLiteral("The computer strength \"%1\" under [Misc] in %2 is not one of %3 "
-                               "or %4; %5 is used.")
-                    .arg(text, path(), words.join(QStringLiteral(", ")), last,
-                         q(computer::strength_name(computer::Strength::normal))));
-    }
-    return known.value_or(computer::Strength::normal);
-}
-
-bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
+platform::Result<> SettingsStore::save(const Settings& settings, const Winlist& winlist) {
     platform::IniFile file(path());
     // A file that cannot be read cannot be rewritten without losing what it holds; one that
     // became a pipe or a device while the program ran is refused at once, not read forever.
-    if (const platform::Result<> loaded = file.load(); !loaded) {
-        message(QStringLiteral("Unable to write to %1\n%2")
-                    .arg(path(), QString::fromStdString(loaded.message())));
-        return false;
-    }
+    if (const platform::Result<> loaded = file.load(); !loaded)
+        return platform::unwritable(path(), loaded.message());
     // Another program, or another run of this one, wrote the file meanwhile. This run's values
     // are what the player saw and played, so they are saved; what the file held is kept aside.
     const bool replaced = file.exists() && file.fingerprint() != known_fingerprint_;
-    if (replaced && !keep_replaced_file()) return false;
+    if (replaced) {
+        if (platform::Result<> kept = keep_replaced_file(); !kept) return kept;
+    }
     const QString today = hooks_.today();
     file.set_value(u"Main", u"Date", today);
     file.set_value(u"Main", u"theme", settings.theme);
@@ -195,12 +175,8 @@ bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
     for (const KeyField& field : fields_in_file_order())
         file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
     file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
-    file.set_value(u"Misc", u"strength", q(computer::strength_name(settings.strength)));
     write_options(file, settings);
-    if (!file.save()) {
-        message(QStringLiteral("Unable to write to %1").arg(path()));
-        return false;
-    }
+    if (platform::Result<> saved = file.save(); !saved) return saved;
     known_fingerprint_ = file.fingerprint();
     if (replaced) {
         message(QStringLiteral("%1 was changed by another program while Kubrano ran. The settings "
@@ -208,19 +184,34 @@ bool SettingsStore::save(const Settings& settings, const Winlist& winlist) {
                                "is kept as %2.")
                     .arg(path(), backup_path()));
     }
-    return true;
+    return {};
 }
 
-bool SettingsStore::keep_replaced_file() const {
+void SettingsStore::claim_folder() {
+    lock_ = std::make_unique<QLockFile>(path() + QStringLiteral(".lock"));
+    // Only a copy that still runs holds the folder: the lock of one that crashed or was killed
+    // is taken over, however old or new it is.
+    lock_->setStaleLockTime(0);
+    // A folder without the rights for a lock is told about by the save, if ever.
+    if (lock_->tryLock(0) || lock_->error() != QLockFile::LockFailedError) return;
+    qint64 holder = 0;
+    QString host;
+    QString program;
+    lock_->getLockInfo(&holder, &host, &program);
+    message(QStringLiteral("Another copy of Kubrano (process %1) is using %2. The copy that "
+                           "closes last saves its own settings and winlist in it; the file the "
+                           "other copy wrote is then kept as %3.")
+                .arg(holder)
+                .arg(path(), backup_path()));
+}
+
+platform::Result<> SettingsStore::keep_replaced_file() const {
     const platform::Result<platform::Bytes> found = platform::read_checked_file(
         QFile::encodeName(path()).toStdString(), platform::file_kind::settings);
-    if (!found || !platform::replace_file(backup_path(),
-                                          QByteArray(reinterpret_cast<const char*>(found->data()),
-                                                     static_cast<qsizetype>(found->size())))) {
-        message(QStringLiteral("Unable to write to %1").arg(backup_path()));
-        return false;
-    }
-    return true;
+    if (!found) return platform::unwritable(backup_path(), found.message());
+    return platform::replace_file(backup_path(),
+                                  QByteArray(reinterpret_cast<const char*>(found->data()),
+                                             static_cast<qsizetype>(found->size())));
 }
 
 std::optional<QString> SettingsStore::stored_scale() const {

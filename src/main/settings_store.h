@@ -6,18 +6,21 @@
 // settings..." dialog. Read once while the session is made, written once when the program closes.
 
 #include <QByteArray>
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "computer/strength.h"
 #include "main/key_fields.h"
 #include "main/winlist.h"
+#include "platform/result.h"
 #include "platform/volume.h"
 #include "play/key_bindings.h"
+#include "play/key_repeat.h"
 
 namespace kubrano::frontend {
 
@@ -34,12 +37,18 @@ struct Settings {
     // The MIDI field: set by the theme and by the player's choice, written at close but never
     // read back from the file (the theme names the music at every start).
     QString midi_file;
-    // How strong the computer plays; a game reads it as it starts.
-    computer::Strength strength = computer::Strength::normal;
-
     // The options of the "More settings..." dialog (option_table.h).
     int effects_volume = platform::max_volume;
     int music_volume = platform::max_volume;
+    // How strong the computer plays, as the file writes it; each game reads it as it starts.
+    QString strength = QStringLiteral("normal");
+
+    // Handling: modern helps, each off until the player turns it on.
+    bool ghost = false;
+    bool key_repeat = false;  // the game's own repeat in place of the desktop's
+    int repeat_delay = play::default_repeat_delay_ms;
+    int repeat_rate = play::default_repeat_rate_ms;
+    bool flash = false;  // cleared rows flash before they vanish
 };
 
 struct SettingsHooks {
@@ -74,11 +83,12 @@ class SettingsStore {
     // start's values when there is no file, and reads the theme.
     RestoredSettings restore(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
 
-    // Writes the file whole. False when the system refuses: the player has been told, the old
-    // file is untouched, and closing may be tried again. A file that someone else wrote while
-    // the program ran gets this run's values, keeps its other lines, and is first copied
-    // whole to `backup_path()`; the player is told.
-    bool save(const Settings& settings, const Winlist& winlist);
+    // Writes the file whole. When the system refuses, the old file is untouched, saving may be
+    // tried again, and the message says "Unable to write to <file>" and then why; the caller
+    // decides how the player learns it. A file that someone else wrote while the program ran
+    // gets this run's values, keeps its other lines, and is first copied whole to
+    // `backup_path()`; the player is told.
+    platform::Result<> save(const Settings& settings, const Winlist& winlist);
 
     // The scale under [Misc], read as `restore` reads every value; nothing when there is none.
     // The program needs it before its first window, and so before `restore`.
@@ -87,13 +97,16 @@ class SettingsStore {
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
-    computer::Strength read_strength(const QString& text) const;
-    bool keep_replaced_file() const;
+    platform::Result<> keep_replaced_file() const;
+    // Marks the folder's file as this copy's for as long as the store lives, and tells the
+    // player when another running copy has it already.
+    void claim_folder();
 
     QString start_dir_;
     SettingsHooks hooks_;
     QString start_date_;
     QByteArray known_fingerprint_;  // the file as this run last read or wrote it
+    std::unique_ptr<QLockFile> lock_;
 };
 
 // The process's working directory, the program's `start_dir`.

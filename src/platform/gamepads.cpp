@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bitset>
 
+#include "platform/sdl_start.h"
+
 namespace kubrano::platform {
 namespace {
 
@@ -54,7 +56,7 @@ Gamepads::Gamepads() {
     // The program has no SDL window, so SDL would otherwise think every pad's input is meant
     // for some other program.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (!start_sdl_part(SDL_INIT_GAMECONTROLLER)) {
         error_ = SDL_GetError();
         return;
     }

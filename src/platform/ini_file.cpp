@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace kubrano::platform {
@@ -232,7 +234,7 @@ Result<> IniFile::save() {
     const QFileInfo info(path_);
     // Replacing the file would succeed even where the player made it read-only; respect that.
     if (info.exists() && (info.isDir() || !info.isWritable()))
-        return Failure{"Unable to write to " + path_.toStdString() + ": the file is not writable."};
+        return unwritable(path_, "The file is not writable.");
     QByteArray data;
     for (const Line& line : lines_) data += line.raw + (line.end.isEmpty() ? line_end_ : line.end);
     if (Result<> replaced = replace_file(path_, data); !replaced) return replaced;
@@ -240,11 +242,19 @@ Result<> IniFile::save() {
     return {};
 }
 
+Failure unwritable(const QString& path, const std::string& reason) {
+    return Failure{"Unable to write to " + path.toStdString() + "\n" + reason};
+}
+
 Result<> replace_file(const QString& path, const QByteArray& data) {
     QSaveFile file(path);
+    // Qt words a failed write as "Unknown error"; the system's own reason says what the player
+    // can mend (a full disk, a file too large, a folder without room or rights).
+    errno = 0;
     const auto refuse = [&] {
-        return Failure{"Unable to write to " + path.toStdString() + ": " +
-                       file.errorString().toStdString() + "."};
+        const int system_error = errno;
+        if (system_error == 0) return unwritable(path, file.errorString().toStdString() + ".");
+        return unwritable(path, std::strerror(system_error) + std::string("."));
     };
     // The data sits in Qt's buffer until the flush; a full disk shows only there, and the
     // commit would put the cut file in place of the old one if it were not checked first.

@@ -90,4 +90,8 @@ class IniFile {
 // Puts `data` in place of the file in one step, or leaves the file as it was and says why.
 Result<> replace_file(const QString& path, const QByteArray& data);
 
+// "Unable to write to <path>" on a line of its own, then the reason (a sentence): the message of
+// every write that fails.
+Failure unwritable(const QString& path, const std::string& reason);
+
 }  // namespace kubrano::platform

@@ -12,6 +12,7 @@
 #include "platform/checked_file.h"
 #include "platform/music_cache.h"
 #include "platform/quiet_alsa.h"
+#include "platform/sdl_start.h"
 #include "platform/wave_format.h"
 
 namespace kubrano::platform {
@@ -39,7 +40,7 @@ void use_installed_soundfont() {
 bool open_mixer() {
     // A failed probe is told once, by the notice below.
     const QuietAlsa quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!start_sdl_part(SDL_INIT_AUDIO)) return false;
     if (Mix_OpenAudio(sample_rate, MIX_DEFAULT_FORMAT, 2, buffer_frames) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

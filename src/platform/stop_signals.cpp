@@ -63,7 +63,9 @@ void StopSignals::drain() {
     int last = 0;
     ssize_t count = 0;
     while ((count = read(read_fd_, numbers, sizeof numbers)) > 0) last = numbers[count - 1];
-    if (last != 0) on_stop_(last);
+    if (last == 0) return;
+    stop_requested_ = true;
+    on_stop_(last);
 }
 
 }  // namespace kubrano::platform

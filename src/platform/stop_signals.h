@@ -24,6 +24,8 @@ class StopSignals final : public QObject {
     // False when the pipe or the handlers could not be set up; the program then stops on a
     // signal the default way.
     bool active() const { return active_; }
+    // A stop signal has come: from then on the program only ends, and asks the player nothing.
+    bool stop_requested() const { return stop_requested_; }
 
   private:
     void drain();
@@ -32,6 +34,7 @@ class StopSignals final : public QObject {
     int read_fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     bool active_ = false;
+    bool stop_requested_ = false;
 };
 
 }  // namespace kubrano::platform

@@ -76,13 +76,17 @@ bool bitmap_is_cut_short(const QByteArray& file) {
     const qint64 height = std::abs(qint64(qint32(u32(22))));
     const qint64 bits_per_pixel = u16(28);
     const quint32 compression = u32(30);
-    qint64 pixel_bytes = 0;
+    const qint64 available = file.size() - qint64(u32(10));
+    if (available < 0) return true;
     if (compression == 0 || compression == 3 || compression == 6) {  // plain rows
-        pixel_bytes = (std::abs(width) * bits_per_pixel + 31) / 32 * 4 * height;
-    } else if (compression == 1 || compression == 2) {  // run lengths: the header says how much
-        pixel_bytes = u32(34);
+        // A row fits in 45 bits whatever the header says; the product with the height may
+        // not, so it is compared by division instead of computed.
+        const qint64 row_bytes = (std::abs(width) * bits_per_pixel + 31) / 32 * 4;
+        return row_bytes > 0 && height > available / row_bytes;
     }
-    return file.size() < qint64(u32(10)) + pixel_bytes;
+    if (compression == 1 || compression == 2)  // run lengths: the header says how much
+        return available < qint64(u32(34));
+    return false;
 }
 
 }  // namespace

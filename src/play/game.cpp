@@ -229,7 +229,7 @@ void Game::rotate(bool left) {
 void Game::drop() {
     state_.key_in_progress = 1;
     rules::side_rec& p = state_.player();
-    while (!rules::collides(p, p.col, p.row + 1, p.piece)) ++p.row;
+    p.row = static_cast<std::uint8_t>(rules::landing_row(p.cells, p.col, p.row, p.piece));
     lock(Side::player);
     host_.play_sound("immediate_piece_drop");
     p.piece_in_play = 0;

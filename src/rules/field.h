@@ -90,6 +90,15 @@ inline std::uint8_t collides(const side_rec& side, int col, int row, int p) {
     return collides(side.cells, col, row, p);
 }
 
+// The row a piece at (col, row) comes to rest on when it falls straight down: the last row before
+// one step further would collide. The drop and the ghost piece both ask it, so the picture can
+// never disagree with where a drop lands.
+inline int landing_row(const grid& g, int col, int row, int p) {
+    // The floor lies under every column, so the fall always ends.
+    while (!collides(g, col, row + 1, p)) ++row;
+    return row;
+}
+
 // For each column, the first occupied row searching from `from_row` down to the floor.
 void rescan_col_top(side_rec& side, int from_row);
 

@@ -13,12 +13,6 @@ artifacts=${3:-$session_dir/first-minutes}
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-# Client positions in the main window.
-gameline_button=(158 440)
-settings_button=(264 440)
-start_button=(577 382)
-nickname_box=(329 260)
-swiftfall_box=(168 287)
 
 shots=0
 shoot() {

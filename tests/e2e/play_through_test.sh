@@ -16,15 +16,6 @@ game_title='Playing fields'
 tile_list=$(tile_colours "$assets/default/tiles.bmp")
 shot="$session_dir/shot.png"
 
-# Client positions in the main window.
-gameline_button=(158 440)
-settings_button=(264 440)
-winlist_button=(370 440)
-start_button=(577 382)
-nickname_box=(329 260)
-swiftfall_box=(168 287)
-drop_key_field=(409 119)
-free_area=(580 30)
 # The fields' top-left corners in the game window.
 player_field=(-1 33)
 computer_field=(441 32)

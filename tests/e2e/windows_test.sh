@@ -11,11 +11,7 @@ scale=$3
 beside=$4
 source "$(dirname "$0")/xvfb_session.sh"
 
-# Client positions in the main window at scale 1.
-gameline_button=(158 440)
-settings_button=(264 440)
-start_button=(577 382)
-drop_key_field=(409 119)
+# A position in the main window at the game's scale.
 at_scale() { echo $(($1 * scale)) $(($2 * scale)); }
 
 start_xvfb

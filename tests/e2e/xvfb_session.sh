@@ -17,6 +17,17 @@ xvfb_pid=""
 wm_pid=""
 session_dir=$(mktemp -d)
 
+# Client positions in the main window at scale 1, where the tests click.
+gameline_button=(158 440)
+settings_button=(264 440)
+winlist_button=(370 440)
+start_button=(577 382)
+more_settings_button=(571 413)
+nickname_box=(329 260)
+swiftfall_box=(168 287)
+drop_key_field=(409 119)
+free_area=(580 30)
+
 cleanup_session() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
   [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     frontend::SettingsStore store(fuzz::fuzz_folder().path(), hooks());
     Restored first;
     store.restore(first.controls, first.winlist, first.bindings);
-    CHECK(store.save(first.controls, first.winlist));
+    CHECK(store.save(first.controls, first.winlist).ok());
 
     // What was saved comes back: the file keeps what the program holds.
     const Restored second = restore();

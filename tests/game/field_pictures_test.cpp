@@ -88,6 +88,23 @@ class Expected {
             tile(cell_size * c.col, cell_size * c.row, c.tile, theme, keyed);
         return *this;
     }
+    Expected& rows(int first, int n, Pixel p) {
+        for (int y = cell_size * first; y < cell_size * (first + n); ++y)
+            for (int x = 0; x < width_; ++x) set(x, y, p);
+        return *this;
+    }
+    // Ghost cells: the tile's pixels dimmed, opaque.
+    Expected& ghost_cells(const std::vector<Cell>& cells, int theme) {
+        for (const Cell& c : cells) {
+            for (int dy = 0; dy < cell_size; ++dy) {
+                for (int dx = 0; dx < cell_size; ++dx) {
+                    set(cell_size * c.col + dx, cell_size * c.row + dy,
+                        ghost_pixel(tile_pixel(theme, c.tile, dx, dy)));
+                }
+            }
+        }
+        return *this;
+    }
 
     testing::AssertionResult shown_by(const Surface& surface) const {
         if (surface.width() != width_ || surface.height() != height_) {
@@ -400,6 +417,56 @@ TEST_F(FieldPicturesTest, AFailedRestoreKeepsTheTileSheetAndSaysWhy) {
         expected.background(0).cells({{2, 21, 4}}, 0, true);
         EXPECT_TRUE(expected.shown_by(settled_on_field(Side::player)));
     }
+}
+
+// The ghost lies on the background, under the falling piece and under the settled cells, in the
+// current theme's tiles dimmed.
+TEST_F(FieldPicturesTest, TheGhostLiesOverTheBackgroundAndUnderThePieceAndTheSettledCells) {
+    const platform::Result<> restored = pictures_->restore_surfaces(theme_files_[1]);
+    ASSERT_TRUE(restored) << restored.message();
+    const std::vector<Cell> settled{{5, 21, 3}, {6, 20, 4}};
+    paint(Side::player, settled);
+    pictures_->redraw_field(Side::player, PiecePlace{0, 5, 18}, WithLayer::yes,
+                            PiecePlace{0, 5, 19});
+
+    Expected expected = field_picture();
+    expected.background(1)
+        .ghost_cells({{5, 19, 2}, {6, 19, 2}, {5, 20, 2}, {6, 20, 2}}, 1)
+        .cells({{5, 18, 2}, {6, 18, 2}, {5, 19, 2}, {6, 19, 2}}, 1, false)
+        .cells(settled, 1, true);
+    EXPECT_TRUE(expected.shown_by(pictures_->field(Side::player)));
+    EXPECT_TRUE(field_picture().shown_by(pictures_->field(Side::computer)));
+}
+
+// Two removals of one lock, top down: the flash shows both rows bright over the cells as they
+// were, until it ends and the field shows the cells as they are.
+TEST_F(FieldPicturesTest, AFlashShowsTheClearedRowsOverTheOldCellsUntilItEnds) {
+    const std::vector<Cell> before{{0, 21, 1}, {3, 20, 2}, {5, 19, 3}, {7, 18, 4}};
+    paint(Side::player, before);
+    pictures_->start_flash(Side::player, 19, 1);
+    pictures_->remove_layer_rows(Side::player, 19, 1, 18);
+    pictures_->start_flash(Side::player, 21, 1);
+    pictures_->remove_layer_rows(Side::player, 21, 1, 19);
+
+    Expected flashing = field_picture();
+    flashing.background(0).cells(before, 0, true).rows(19, 1, flash_pixel).rows(21, 1, flash_pixel);
+    EXPECT_TRUE(flashing.shown_by(settled_on_field(Side::player)));
+    EXPECT_TRUE(pictures_->flashing(Side::player));
+    EXPECT_FALSE(pictures_->flashing(Side::computer));
+
+    pictures_->end_flash(Side::player);
+    Expected after = field_picture();
+    after.background(0).cells({{3, 21, 2}, {7, 20, 4}}, 0, true);
+    EXPECT_TRUE(after.shown_by(settled_on_field(Side::player)));
+
+    // A cell painted during a flash ends it: the old cells would hide the new one.
+    pictures_->start_flash(Side::player, 21, 1);
+    pictures_->remove_layer_rows(Side::player, 21, 1, 20);
+    pictures_->paint_layer_cell(Side::player, 0, 21, 5);
+    EXPECT_FALSE(pictures_->flashing(Side::player));
+    Expected painted = field_picture();
+    painted.background(0).cells({{7, 21, 4}, {0, 21, 5}}, 0, true);
+    EXPECT_TRUE(painted.shown_by(settled_on_field(Side::player)));
 }
 
 // A new theme replaces the tile sheet only: settled cells keep the tiles they were painted with.

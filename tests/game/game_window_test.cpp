@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -16,6 +18,9 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "rules/attacks.h"
 #include "rules/piece_catalogue.h"
@@ -156,6 +161,65 @@ TEST(GameWindowKeys, RealKeyEventsReachTheGameWithTheirCodes) {
               (std::vector<std::string>{"rotate_piece", "rotate_piece", "immediate_piece_drop"}));
 }
 
+// A screenshot of the window, kept as an artifact of the test run.
+void save_screenshot(GameWindow& window, const char* name) {
+    window.repaint();
+    const QString shots = QStringLiteral(KUBRANO_ARTIFACT_DIR);
+    QDir().mkpath(shots);
+    EXPECT_TRUE(window.grab().save(shots + "/" + name));
+}
+
+// The desktop's auto-repeat of a held key, as the keyboard sends it.
+void desktop_repeat(QWidget& window, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&window, &press);
+}
+
+// `ms` of virtual time on the window's repeat clock: each tick when the clock's interval, as the
+// repeat last set it, has passed.
+void run_repeat_clock(GameWindow& window, int ms) {
+    QtClock& clock = window.repeat_clock();
+    for (int elapsed = 0; clock.enabled() && elapsed + clock.interval() <= ms;) {
+        elapsed += clock.interval();
+        window.key_repeat().tick();
+    }
+}
+
+TEST(GameWindowKeys, TheGamesOwnRepeatMovesAHeldKeyAtThePlayersPaceUntilReleasedOrPaused) {
+    WindowTable t;
+    t.window.set_key_repeat(true, 170, 50);
+    t.start();
+    t.put_player_piece(0, 2, 3);  // the square
+    QTest::keyPress(&t.window, Qt::Key_Right);
+    EXPECT_EQ(t.player().col, 3);
+    for (int i = 0; i < 3; ++i) desktop_repeat(t.window, Qt::Key_Right);
+    EXPECT_EQ(t.player().col, 3) << "the desktop's repeats are the game's to make";
+    // Repeats at 170, 220, 270, 320 and 370 ms.
+    run_repeat_clock(t.window, 370);
+    EXPECT_EQ(t.player().col, 8);
+    QTest::keyRelease(&t.window, Qt::Key_Right);
+    EXPECT_FALSE(t.window.repeat_clock().enabled());
+    run_repeat_clock(t.window, 1000);
+    EXPECT_EQ(t.player().col, 8);
+
+    // Speed-up repeats too, and a pause ends its repeat.
+    QTest::keyPress(&t.window, Qt::Key_Down);
+    run_repeat_clock(t.window, 220);
+    EXPECT_EQ(t.player().row, 6);
+    QTest::keyClick(&t.window, Qt::Key_P);
+    run_repeat_clock(t.window, 1000);
+    EXPECT_EQ(t.player().row, 6);
+    EXPECT_FALSE(t.window.repeat_clock().enabled());
+
+    // Off, the desktop's repeats move the piece as they always did.
+    QTest::keyClick(&t.window, Qt::Key_P);
+    t.window.set_key_repeat(false, 170, 50);
+    QTest::keyPress(&t.window, Qt::Key_Left);
+    desktop_repeat(t.window, Qt::Key_Left);
+    EXPECT_EQ(t.player().col, 6);
+    EXPECT_FALSE(t.window.repeat_clock().enabled());
+}
+
 TEST(GameWindowKeys, ThePauseKeyShowsThePauseLabelAndEscapeThenHides) {
     WindowTable t;
     t.start();
@@ -214,11 +278,125 @@ TEST(GameWindowPictures, BothFieldsShowThePiecesWhereTheKeysAndTheClockPutThem) 
     EXPECT_EQ(preview.pixel(18, 18) | 0xff000000u, tile_colour(2));
     EXPECT_EQ(preview.pixel(5, 5), 0u);
 
-    // A screenshot of the window in a game, kept as an artifact of the test run.
-    t.window.repaint();
-    const QString shots = QStringLiteral(KUBRANO_ARTIFACT_DIR);
-    QDir().mkpath(shots);
-    EXPECT_TRUE(t.window.grab().save(shots + "/game_window.png"));
+    save_screenshot(t.window, "game_window.png");
+}
+
+// With the ghost on, the player's field shows the falling piece's landing place, found in the
+// rules' grid, in dimmed tiles under the piece; with it off, nothing of it.
+TEST(GameWindowPictures, TheGhostShowsWhereADropWouldLandTheFallingPiece) {
+    using Cells = std::vector<std::pair<int, int>>;
+    const struct {
+        const char* what;
+        int piece;
+        int col;
+        int row;  // before one speed-up key brings the piece a row down
+        int tile;
+        Cells settled;
+        Cells falling;
+        Cells ghost;
+    } cases[] = {
+        {"square on an empty field",
+         0,
+         5,
+         0,
+         2,
+         {},
+         {{5, 1}, {6, 1}, {5, 2}, {6, 2}},
+         {{5, 20}, {6, 20}, {5, 21}, {6, 21}}},
+        {"standing bar over a stack",
+         17,
+         3,
+         1,
+         1,
+         {{3, 21}, {3, 20}},
+         {{3, 2}, {3, 3}, {3, 4}, {3, 5}},
+         {{3, 16}, {3, 17}, {3, 18}, {3, 19}}},
+        {"T caught by an overhang",
+         5,
+         3,
+         0,
+         2,
+         {{5, 15}, {4, 21}},
+         {{4, 1}, {3, 2}, {4, 2}, {5, 2}},
+         {{4, 13}, {3, 14}, {4, 14}, {5, 14}}},
+        {"square a row above its landing",
+         0,
+         5,
+         18,
+         2,
+         {},
+         {{5, 19}, {6, 19}, {5, 20}, {6, 20}},
+         {{5, 20}, {6, 20}, {5, 21}, {6, 21}}},
+    };
+    const auto has = [](const Cells& cells, int col, int row) {
+        return std::find(cells.begin(), cells.end(), std::pair{col, row}) != cells.end();
+    };
+    for (const bool ghost_on : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (ghost_on ? ", ghost on" : ", off"));
+            WindowTable t;
+            t.window.set_ghost(ghost_on);
+            t.start();
+            for (const auto& [col, row] : c.settled) {
+                t.player().cells.set(col, row, 1);
+                t.window.pictures().paint_layer_cell(Side::player, col, row, 3);
+            }
+            t.put_player_piece(c.piece, c.col, c.row);
+            QTest::keyClick(&t.window, Qt::Key_Down);
+            if (ghost_on && c.piece == 5) save_screenshot(t.window, "ghost.png");
+
+            const QRgb ghost = ghost_pixel(tile_colour(c.tile) & 0xffffffu) | 0xff000000u;
+            const platform::Surface& field = t.window.pictures().field(Side::player);
+            for (int row = 0; row < 22; ++row) {
+                for (int col = 0; col < 12; ++col) {
+                    QRgb expected = background_colour;
+                    if (has(c.settled, col, row))
+                        expected = tile_colour(3);
+                    else if (has(c.falling, col, row))
+                        expected = tile_colour(c.tile);
+                    else if (ghost_on && has(c.ghost, col, row))
+                        expected = ghost;
+                    EXPECT_EQ(field.pixel(16 * col + 8, 16 * row + 8) | 0xff000000u, expected)
+                        << "cell " << col << "," << row;
+                }
+            }
+        }
+    }
+}
+
+// A cleared row flashes in the picture while the rules have removed it at once; a single shot
+// ends the flash. Off, the row is gone from the picture at once.
+TEST(GameWindowPictures, AClearedRowFlashesUntilItsTimerEndsTheFlash) {
+    for (const bool flash_on : {true, false}) {
+        SCOPED_TRACE(flash_on ? "flash on" : "flash off");
+        WindowTable t;
+        t.window.set_flash(flash_on);
+        t.start();
+        for (int col = 0; col < 12; ++col) {
+            if (col == 5 || col == 6) continue;
+            t.player().cells.set(col, 21, 1);
+            t.window.pictures().paint_layer_cell(Side::player, col, 21, 3);
+        }
+        t.put_player_piece(0, 5, 10);  // the square, falling onto the gap
+        QTest::keyClick(&t.window, Qt::Key_Space);
+        EXPECT_EQ(t.player().cells.count_row(21), 2) << "the rules removed the row at once";
+
+        const platform::Surface& field = t.window.pictures().field(Side::player);
+        const auto cell = [&](int col, int row) {
+            return field.pixel(16 * col + 8, 16 * row + 8) | 0xff000000u;
+        };
+        if (flash_on) {
+            EXPECT_EQ(cell(0, 21), flash_pixel | 0xff000000u);
+            EXPECT_EQ(cell(5, 21), flash_pixel | 0xff000000u);
+            EXPECT_EQ(cell(5, 20), tile_colour(2)) << "the square's top half, not yet fallen";
+            save_screenshot(t.window, "flash.png");
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return cell(0, 21) != (flash_pixel | 0xff000000u); }, 3000));
+        }
+        EXPECT_EQ(cell(0, 21), background_colour);
+        EXPECT_EQ(cell(5, 21), tile_colour(2));
+        EXPECT_EQ(cell(5, 20), background_colour);
+    }
 }
 
 TEST(GameWindowPictures, AMissingThemePictureKeepsThePreviousOneAndSaysSo) {

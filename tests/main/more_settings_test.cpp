@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "More settings..." dialog: its controls show the settings and change them at once, and in
 // the whole program the two volumes reach the sound output while a game runs and come back at
-// the next start.
+// the next start, and the computer's strength plays from the next game.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "option_fixtures.h"
 #include "platform/ini_file.h"
 #include "program_table.h"
+#include "support/fields.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -155,6 +156,53 @@ TEST(MoreSettings, TheVolumesTakeEffectDuringAGameAndComeBackAtTheNextStart) {
     t.make_window();
     EXPECT_EQ(t.session->sound_device().volume(), 40);
     EXPECT_EQ(t.session->music_player().volume(), 100);
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
+}
+
+// Chosen during a game, a strength plays from the next game on, and the gameline names it.
+TEST(MoreSettings, TheStrengthPlaysFromTheNextGameAndTheGamelineNamesIt) {
+    ProgramTable t("[Main]\nNickname=Ann\ntheme=default.zth\n");
+    t.click("btngameline");
+    t.window->btnStartgClick();
+    ASSERT_TRUE(t.session->game_on());
+    const int normal_move_ms = t.game_window().timer2().interval();
+    t.click("btnset");
+    t.click("btnmore");
+    const auto dialogs = t.window->findChildren<MoreSettingsDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    auto* strength = find<QComboBox>(*dialogs[0], "strength");
+    ASSERT_NE(strength, nullptr);
+    EXPECT_EQ(strength->currentText(), "Normal");
+    strength->setCurrentIndex(strength->findText("Master"));
+    EXPECT_EQ(t.session->settings().strength, "master");
+    EXPECT_EQ(t.session->game().opponent().strength, computer::Strength::normal);
+    EXPECT_EQ(t.game_window().timer2().interval(), normal_move_ms);
+
+    t.click("btngameline");
+    t.window->btnStartgClick();  // stops this game
+    t.window->btnStartgClick();
+    ASSERT_TRUE(t.session->game_on());
+    EXPECT_EQ(t.session->game().opponent().strength, computer::Strength::master);
+    EXPECT_EQ(t.game_window().timer2().interval(), normal_move_ms / 2);
+    // The computer's next piece cannot enter: the player wins.
+    testing::set_field(t.state().computer(), std::vector<std::string>(22, "#.##########"));
+    t.game_window().game().Timer1Timer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.session->winlist().at(1).totalg == 1; }, 2000));
+    EXPECT_TRUE(
+        t.gameline().endsWith("* Player Ann won! *\n"
+                              "Player Ann gets 4 points, total=4, rank=1\n"
+                              "Total games won:Ann 1, Computer (Master) 0\n"
+                              "Today games won:Ann 1, Computer (Master) 0\n"))
+        << t.gameline().toStdString();
+    EXPECT_EQ(t.session->winlist().at(2).name, "Computer");
+
+    t.window->close();
+    platform::IniFile ini(t.dir.filePath("kubrano.ini"));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.value(u"Misc", u"strength"), "master");
+    // On a loaded machine the move timer may run the computer's search on the filled field before
+    // the game ends, and the search then says so; nothing may be said about the settings.
+    t.messages.removeAll(QStringLiteral("error, no move found"));
     EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
 }
 

@@ -6,10 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+
 #include "game/game_window.h"
 #include "play/game.h"
 #include "program_table.h"
 #include "support/fields.h"
+#include "support/refused_writes.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -100,12 +108,12 @@ TEST(Session, AGameStoppedOrPlayedInTheDemoLeavesTheWinlistAndTheFile) {
 TEST(Session, TheStrengthTakesEffectFromTheNextGame) {
     SessionFolder folder("[Main]\nNickname=Ann\n[Misc]\nstrength=hard\n");
     Session session(folder.hooks());
-    EXPECT_EQ(session.settings().strength, computer::Strength::hard);
+    EXPECT_EQ(session.settings().strength, u"hard");
     session.launch_game();
     ASSERT_TRUE(session.game_on());
     EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
 
-    session.settings().strength = computer::Strength::easy;
+    session.settings().strength = QStringLiteral("easy");
     EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
     end_with_player_winning(session);
     const std::optional<GameResult> result = session.record_pending_result();
@@ -118,6 +126,201 @@ TEST(Session, TheStrengthTakesEffectFromTheNextGame) {
     session.stop_game();
     ASSERT_TRUE(session.save());
     EXPECT_TRUE(folder.settings_file().contains("\nstrength=easy\n"));
+}
+
+// Each way the save at close can fail, with the player's answers in turn: the question names the
+// file and the system's reason, staying and closing without saving leave the old file whole, and
+// trying again once the cause is gone saves the game that was won.
+TEST(Session, AFailedSaveAtCloseSaysWhyAndOffersToTryAgainOrToCloseWithoutSaving) {
+    const QByteArray stored = "[Main]\nNickname=Ann\nWinlist=Ann;Computer;\n";
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<void>(const QString& folder)> cause;
+        const char* reason;
+    } cases[] = {
+        {"a folder that refuses writes",
+         [](const QString& folder) { return std::make_shared<testing::RefusedWrites>(folder); },
+         // Root may write anywhere: the refusal then comes from the size limit.
+         geteuid() == 0 ? "File too large." : "Permission denied."},
+        {"a full disk", [](const QString&) { return std::make_shared<testing::FileSizeLimit>(8); },
+         "File too large."},
+        {"a link into a missing folder",
+         [](const QString& folder) {
+             const QString ini = folder + "/kubrano.ini";
+             QFile::remove(ini);
+             QFile::link(folder + "/gone/kubrano.ini", ini);
+             return std::shared_ptr<void>(nullptr, [ini](void*) {
+                 QFile::remove(ini);
+                 write_text(ini, "[Main]\nNickname=Ann\nWinlist=Ann;Computer;\n");
+             });
+         },
+         "No such file or directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionFolder folder(QString::fromLatin1(stored));
+        const QString ini = folder.dir.filePath("kubrano.ini");
+        std::vector<FailedSave> answers{FailedSave::stay, FailedSave::try_again,
+                                        FailedSave::close_without_saving};
+        QStringList asked;
+        SessionHooks hooks = folder.hooks();
+        hooks.ask_after_failed_save = [&](const QString& message) {
+            asked << message;
+            const FailedSave answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+        Session session(std::move(hooks));
+        session.winlist().at(1).points = 4;  // a game won during the run
+        {
+            const std::shared_ptr<void> cause = c.cause(folder.dir.path());
+            EXPECT_FALSE(session.save_before_close()) << "the player stays";
+            EXPECT_TRUE(session.save_before_close()) << "tried again, then closed unsaved";
+        }
+        const QString expected =
+            QStringLiteral("Unable to write to %1\n%2").arg(ini, QString::fromLatin1(c.reason));
+        EXPECT_EQ(asked, (QStringList{expected, expected, expected}));
+        EXPECT_EQ(folder.settings_file(), stored);
+
+        // The cause is gone: trying again saves the run.
+        answers = {FailedSave::try_again};
+        EXPECT_TRUE(session.save_before_close());
+        EXPECT_EQ(asked.size(), 3);
+        EXPECT_TRUE(folder.settings_file().contains("Points=4;")) << folder.settings_file().data();
+        EXPECT_TRUE(folder.messages.isEmpty()) << folder.messages.join("\n").toStdString();
+    }
+}
+
+// The question the player really sees: the failure's message, and a button for each way on.
+TEST(Session, TheFailedSaveQuestionOffersTryAgainCloseWithoutSavingAndCancel) {
+    SessionFolder folder("[Main]\nNickname=Ann\n");
+    SessionHooks hooks = folder.hooks();
+    hooks.show_message = nullptr;  // real boxes
+    Session session(std::move(hooks));
+    const QString ini = folder.dir.filePath("kubrano.ini");
+    ASSERT_TRUE(QFile::rename(ini, folder.dir.filePath("kept.ini")));
+    ASSERT_TRUE(QFile::link(folder.dir.filePath("gone/kubrano.ini"), ini));
+
+    QStringList seen;
+    // Each press answers the next question that opens.
+    const auto answer_with = [&](const QString& button, std::function<void()> first = {}) {
+        QTimer::singleShot(0, [&seen, button, first] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            seen << box->text();
+            QStringList buttons;
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                buttons << b->text().remove(u'&');
+                if (b->text().remove(u'&') == button) chosen = b;
+            }
+            buttons.sort();
+            seen << buttons.join(u',');
+            if (first) first();
+            if (chosen != nullptr) chosen->click();
+        });
+    };
+    const QString expected =
+        QStringLiteral("Unable to write to %1\nNo such file or directory.").arg(ini);
+    answer_with(QStringLiteral("Cancel"));
+    EXPECT_FALSE(session.save_before_close());
+    EXPECT_EQ(seen,
+              (QStringList{expected, QStringLiteral("Cancel,Close without saving,Try again")}));
+
+    seen.clear();
+    answer_with(QStringLiteral("Close without saving"));
+    EXPECT_TRUE(session.save_before_close());
+    EXPECT_EQ(seen.size(), 2);
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
+
+    // Tried again once the link is gone: saved.
+    seen.clear();
+    answer_with(QStringLiteral("Try again"), [&ini] { QFile::remove(ini); });
+    EXPECT_TRUE(session.save_before_close());
+    EXPECT_EQ(seen.size(), 2);
+    EXPECT_TRUE(folder.settings_file().contains("Nickname=Ann"));
+}
+
+// Told to stop, the program asks nothing: the reason goes to standard error, the program may
+// end, and the old file stays whole.
+TEST(Session, AFailedSaveAfterAStopSignalIsWrittenToStandardErrorAndEnds) {
+    const QByteArray stored = "[Main]\nNickname=Ann\n";
+    SessionFolder folder(QString::fromLatin1(stored));
+    bool stopping = false;
+    SessionHooks hooks = folder.hooks();
+    hooks.ask_after_failed_save = [](const QString&) {
+        ADD_FAILURE() << "asked after a stop signal";
+        return FailedSave::stay;
+    };
+    hooks.stopping = [&stopping] { return stopping; };
+    Session session(std::move(hooks));
+    session.settings().quick_fall = true;
+    stopping = true;
+    ::testing::internal::CaptureStderr();
+    session.show_message(QStringLiteral("error, no move found"));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    // Standard error is caught in a file here, so the save fails without a size limit.
+    const QString ini = folder.dir.filePath("kubrano.ini");
+    ASSERT_TRUE(QFile::rename(ini, folder.dir.filePath("kept.ini")));
+    ASSERT_TRUE(QFile::link(folder.dir.filePath("gone/kubrano.ini"), ini));
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(session.save_before_close());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "kubrano: error, no move found\n");
+    EXPECT_EQ(said, "kubrano: Unable to write to " + ini.toStdString() +
+                        "\nNo such file or directory.\n");
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), folder.dir.filePath("gone/kubrano.ini"));
+    QFile kept(folder.dir.filePath("kept.ini"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), stored);
+    EXPECT_TRUE(folder.messages.isEmpty()) << "no box once told to stop";
+}
+
+// A second copy on the folder is told at start; a lock left by a copy that no longer runs is
+// taken over without a word.
+TEST(Session, ASecondCopyOnTheFolderIsToldAndALeftoverLockIsTakenOver) {
+    SessionFolder folder("[Main]\nNickname=Ann\n");
+    const QString ini = folder.dir.filePath("kubrano.ini");
+    const QString lock = ini + ".lock";
+    {
+        const Session first(folder.hooks());
+        EXPECT_TRUE(folder.messages.isEmpty());
+        const Session second(folder.hooks());
+        EXPECT_EQ(folder.messages,
+                  QStringList{QStringLiteral(
+                                  "Another copy of Kubrano (process %1) is using %2. The copy that "
+                                  "closes last saves its own settings and winlist in it; the file "
+                                  "the other copy wrote is then kept as %2.bak.")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(ini)});
+    }
+    EXPECT_FALSE(QFile::exists(lock)) << "the lock goes with the copy";
+
+    // The lock of a copy that was killed: written as a lock of this program, by a process that
+    // has ended since.
+    QByteArray held;
+    {
+        QLockFile model(folder.dir.filePath("model.lock"));
+        ASSERT_TRUE(model.tryLock(0));
+        QFile file(folder.dir.filePath("model.lock"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        held = file.readAll();
+    }
+    QProcess gone;
+    gone.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 dead = gone.processId();
+    gone.kill();
+    gone.waitForFinished();
+    held = QByteArray::number(dead) + held.mid(held.indexOf('\n'));
+    write_text(lock, QString::fromLatin1(held));
+    folder.messages.clear();
+    const Session after_a_crash(folder.hooks());
+    EXPECT_TRUE(folder.messages.isEmpty()) << folder.messages.join("\n").toStdString();
+    QFile taken(lock);
+    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        taken.readAll().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
 }
 
 TEST(Session, TheGameFollowsTheSettingsStruct) {

@@ -134,7 +134,12 @@ TEST_F(SettingsStoreTest, NoFileGivesTheFirstStartAndIsCreatedAtClose) {
                                                                 "\n"
                                                                 "[Misc]\n"
                                                                 "qfall=off\n"
-                                                                "strength=normal\n")
+                                                                "strength=normal\n"
+                                                                "ghost=off\n"
+                                                                "key_repeat=off\n"
+                                                                "repeat_delay=170\n"
+                                                                "repeat_rate=50\n"
+                                                                "flash=off\n")
                                                      .arg(default_theme));
 }
 
@@ -174,7 +179,9 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
         .replace("Todayg=2;1;1;", "Todayg=0;1;0;")
         .replace("onoff=On", "onoff=off\r\neffects_volume=100\r\nmusic_volume=100")
         .replace("Midifile=/music/old.mid", "Midifile=/music/new.mid")
-        .replace("scale=2", "scale=2\r\nstrength=normal");
+        .replace("scale=2",
+                 "scale=2\r\nstrength=normal\r\nghost=off\r\nkey_repeat=off\r\n"
+                 "repeat_delay=170\r\nrepeat_rate=50\r\nflash=off");
     EXPECT_EQ(ini_contents(), expected);
 }
 
@@ -211,11 +218,18 @@ TEST_F(SettingsStoreTest, ALoneCrEndsALineAndEveryLineKeepsItsOwnEndThroughASave
         winlist_.at(2).points = 11;  // a game won
         controls_.midi_file = QStringLiteral("/music/old.mid");
         ASSERT_TRUE(store.save(controls_, winlist_));
+        // Keys the file lacked end their lines as its first line does.
+        const QByteArray end =
+            c.file.startsWith("; my settings\r\n") ? "\r\n" : c.file.sliced(13, 1);
         QByteArray expected = c.file;
         expected.replace("Date=15/12/2026", "Date=16/12/2026")
             .replace("Points=12;9;4;", "Points=12;11;4;")
             .replace("Todayg=2;1;1;", "Todayg=0;0;0;")
-            .replace("onoff=On", "onoff=off");
+            .replace("onoff=On" + end,
+                     "onoff=off" + end + "effects_volume=100" + end + "music_volume=100" + end)
+            .replace("scale=2" + end, "scale=2" + end + "strength=normal" + end + "ghost=off" + end +
+                                          "key_repeat=off" + end + "repeat_delay=170" + end +
+                                          "repeat_rate=50" + end + "flash=off" + end);
         EXPECT_EQ(ini_contents(), expected);
     }
 }
@@ -256,7 +270,10 @@ TEST_F(SettingsStoreTest, ARepeatedSectionIsReadAsOneAndSavedInPlace) {
     EXPECT_EQ(store.stored_scale(), QStringLiteral("2"));
     ASSERT_TRUE(store.save(controls_, winlist_));
     const QByteArray saved = ini_contents();
-    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\n[Keys]\n")) << saved.toStdString();
+    // A key the file lacked joins the first part.
+    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\nstrength=normal\nghost=off\nkey_repeat=off\n"
+                               "repeat_delay=170\nrepeat_rate=50\nflash=off\n[Keys]\n"))
+        << saved.toStdString();
     EXPECT_TRUE(saved.contains("\n[Misc]\nqfall=on\n")) << saved.toStdString();
     EXPECT_EQ(saved.count("qfall"), 1);
     EXPECT_EQ(saved.count("scale"), 1);
@@ -329,18 +346,13 @@ TEST_F(SettingsStoreTest, SwitchesAreOnlyForExactlyOn) {
 TEST_F(SettingsStoreTest, TheStrengthIsReadCheckedAndWrittenBack) {
     struct Case {
         const char* stored;  // nullptr for no key at all
-        computer::Strength read;
+        const char* read;    // as the file writes it
         bool told;
     };
     const Case cases[] = {
-        {nullptr, computer::Strength::normal, false},
-        {"", computer::Strength::normal, false},
-        {"easy", computer::Strength::easy, false},
-        {"normal", computer::Strength::normal, false},
-        {"Hard", computer::Strength::hard, false},
-        {" master ", computer::Strength::master, false},
-        {"expert", computer::Strength::normal, true},
-        {"hard2", computer::Strength::normal, true},
+        {nullptr, "normal", false},  {"", "normal", false},     {"easy", "easy", false},
+        {"normal", "normal", false}, {"Hard", "hard", false},   {" master ", "master", false},
+        {"expert", "normal", true},  {"hard2", "normal", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "no key");
@@ -349,7 +361,7 @@ TEST_F(SettingsStoreTest, TheStrengthIsReadCheckedAndWrittenBack) {
         write_ini("[Main]\nNickname=Anna\n" + misc + "scale=2\n[Keys]\n8=Control\n");
         messages_.clear();
         controls_ = Settings();
-        controls_.strength = computer::Strength::hard;  // left from an earlier run: replaced
+        controls_.strength = QStringLiteral("hard");  // left from an earlier run: replaced
         SettingsStore store = make_store();
         restore(store);
         EXPECT_EQ(controls_.strength, c.read);
@@ -360,8 +372,7 @@ TEST_F(SettingsStoreTest, TheStrengthIsReadCheckedAndWrittenBack) {
         ASSERT_TRUE(store.save(controls_, winlist_));
         platform::IniFile saved(ini_path());
         ASSERT_TRUE(saved.load());
-        EXPECT_EQ(saved.value(u"Misc", u"strength"),
-                  QString::fromUtf8(computer::strength_name(c.read)));
+        EXPECT_EQ(saved.value(u"Misc", u"strength"), c.read);
         EXPECT_EQ(saved.value(u"Misc", u"scale"), u"2");
     }
 }
@@ -478,9 +489,15 @@ TEST_F(SettingsStoreTest, ARefusedSaveTellsThePlayerAndKeepsTheOldFile) {
     controls_.nickname = QStringLiteral("Bert");
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, winlist_));
+        const platform::Result<> saved = store.save(controls_, winlist_);
+        EXPECT_FALSE(saved);
+        // The first line as it always was, then the system's reason.
+        EXPECT_TRUE(
+            saved.message().starts_with("Unable to write to " + ini_path().toStdString() + "\n"))
+            << saved.message();
+        EXPECT_GT(saved.message().size(), ini_path().size() + 20) << saved.message();
     }
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
+    EXPECT_TRUE(messages_.isEmpty()) << "the caller tells the player";
     EXPECT_EQ(ini_contents(), hand_written);
     // Closing may be tried again, and then succeeds.
     EXPECT_TRUE(store.save(controls_, winlist_));
@@ -493,13 +510,12 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
     restore(store);
     EXPECT_EQ(winlist_.at(2).name, "Computer");
     EXPECT_EQ(controls_.key_texts[KeySlot::pause], u"P");
-    EXPECT_FALSE(store.save(controls_, winlist_));
     const QString unreadable =
         QStringLiteral("Unable to read the settings file \"%1\": it is a folder.").arg(ini_path());
+    EXPECT_EQ(messages_, QStringList{unreadable});
     EXPECT_EQ(
-        messages_,
-        (QStringList{unreadable,
-                     QStringLiteral("Unable to write to %1\n%2").arg(ini_path(), unreadable)}));
+        store.save(controls_, winlist_).message(),
+        QStringLiteral("Unable to write to %1\n%2").arg(ini_path(), unreadable).toStdString());
 }
 
 // A full disk: the new file cannot be written whole. The cut file must never take the old one's
@@ -512,11 +528,14 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     {
         const testing::FileSizeLimit full(static_cast<rlim_t>(hand_written.size() / 2));
         ASSERT_TRUE(full.active());
-        EXPECT_FALSE(store.save(controls_, winlist_));
+        EXPECT_EQ(store.save(controls_, winlist_).message(),
+                  "Unable to write to " + ini_path().toStdString() + "\nFile too large.");
     }
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to %1").arg(ini_path())});
+    EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ini_contents(), hand_written);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"kubrano.ini"});
+    // Beside it only the lock this run holds on the folder.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+              (QStringList{"kubrano.ini", "kubrano.ini.lock"}));
     EXPECT_TRUE(store.save(controls_, winlist_));
 }
 
@@ -576,10 +595,12 @@ TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
     write_ini(replacement);
     {
         const testing::RefusedWrites refused(dir_.path());
-        EXPECT_FALSE(store.save(controls_, winlist_));
+        const platform::Result<> saved = store.save(controls_, winlist_);
+        EXPECT_TRUE(saved.message().starts_with("Unable to write to " +
+                                                store.backup_path().toStdString() + "\n"))
+            << saved.message();
     }
-    EXPECT_EQ(messages_,
-              QStringList{QStringLiteral("Unable to write to %1").arg(store.backup_path())});
+    EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ini_contents(), replacement);
     EXPECT_FALSE(QFile::exists(store.backup_path()));
 }

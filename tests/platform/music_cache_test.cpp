@@ -280,7 +280,7 @@ TEST_F(MusicCacheTest, AStreamedTunePlaysAtTheMusicVolume) {
     {
         SoundDevice device;
         MusicPlayer player(device, settings());
-        const platform::Result<> opened = player.open(midi);
+        const Result<> opened = player.open(midi);
         ASSERT_TRUE(opened) << opened.message();
         ASSERT_TRUE(run_until([&] { return rendered_files().size() == 1; }));
         rendered = rendered_files().front();

@@ -33,6 +33,8 @@ struct WaveSpec {
     std::optional<std::uint32_t> odd_chunk;
     // The samples written, when fewer than the frames say.
     std::optional<std::uint32_t> written_bytes;
+    // The sample bytes themselves, in place of the quiet square tone.
+    std::optional<std::vector<std::uint8_t>> samples;
 };
 
 // The wave that `change` makes of the plain one: wave_bytes([](WaveSpec& w) { w.rate = 1; }).
@@ -71,6 +73,10 @@ inline std::vector<std::uint8_t> wave_bytes(const std::function<void(WaveSpec&)>
     auto data = [&] {
         text("data");
         number(data_size, 4);
+        if (w.samples) {
+            body.insert(body.end(), w.samples->begin(), w.samples->end());
+            return;
+        }
         const std::uint32_t written = w.written_bytes.value_or(data_size);
         // A quiet square tone.
         for (std::uint32_t i = 0; i < written; ++i) body.push_back(i % 64 < 32 ? 0x08 : 0xF8);
@@ -107,8 +113,19 @@ class SoundFolder {
     }
 
     // A mono 16-bit wave of a square tone lasting `frames` samples at 44.1 kHz.
+    // A square tone of +-2048 (16-bit mono at 44.1 kHz, the output's own rate) whose sign changes
+    // every 50 frames, so that what the output plays can be told sample for sample.
     std::string write_wave(const std::string& name, std::uint32_t frames) const {
-        return write(name, wave_bytes([&](WaveSpec& w) { w.frames = frames; }));
+        std::vector<std::uint8_t> samples;
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            const std::uint16_t sample = (i / 50) % 2 ? 0x0800 : 0xF800;
+            samples.push_back(static_cast<std::uint8_t>(sample));
+            samples.push_back(static_cast<std::uint8_t>(sample >> 8));
+        }
+        return write(name, wave_bytes([&](WaveSpec& w) {
+                         w.frames = frames;
+                         w.samples = std::move(samples);
+                     }));
     }
 
   private:

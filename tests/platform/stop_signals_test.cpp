@@ -11,6 +11,9 @@
 #include <QDeadlineTimer>
 #include <vector>
 
+#include "platform/gamepads.h"
+#include "platform/sound_device.h"
+
 namespace kubrano::platform {
 namespace {
 
@@ -24,6 +27,18 @@ sighandler_t current_handler(int number) {
     struct sigaction action {};
     sigaction(number, nullptr, &action);
     return action.sa_handler;
+}
+
+// SDL would put its own handlers in while the program's are not yet there, and turn a stop into
+// an event that nobody reads: starting the sound and the pads leaves the handlers alone.
+TEST(StopSignals, StartingSdlInstallsNoHandlerOfItsOwn) {
+    for (const int number : {SIGTERM, SIGINT}) ASSERT_EQ(current_handler(number), SIG_DFL);
+    {
+        const SoundDevice sound;
+        const Gamepads pads;
+        ASSERT_TRUE(pads.available()) << pads.error();
+        for (const int number : {SIGTERM, SIGINT}) EXPECT_EQ(current_handler(number), SIG_DFL);
+    }
 }
 
 TEST(StopSignals, TermAndIntArriveOnTheEventLoopAndTheOldHandlersComeBack) {

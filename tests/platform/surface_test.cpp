@@ -372,10 +372,29 @@ TEST_F(SurfaceLoad, FailureKeepsTheOldPictureAndSaysWhy) {
     const std::string garbage = write_bytes("garbage.bmp", "this is no picture");
     const std::string empty_file = write_bytes("empty.bmp", "");
     const std::string directory = dir_.path().toStdString();
+    // Bitmaps whose header promises more than the file holds, down to sizes whose byte count
+    // does not fit in 64 bits.
+    QFile whole(QString::fromStdString(write_picture("whole.bmp", 16, 16)));
+    EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bitmap = whole.readAll();
+    const auto with_u32 = [](QByteArray bytes, int at, quint32 value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = char(value >> (8 * i));
+        return bytes;
+    };
+    const std::string cut = write_bytes("cut.bmp", bitmap.left(bitmap.size() - 64));
+    const std::string huge = write_bytes(
+        "huge.bmp",
+        with_u32(with_u32(with_u32(bitmap, 18, 0x7fffffffu), 22, 0x80000000u), 28, 0xffffu));
+    const std::string far_pixels = write_bytes("far.bmp", with_u32(bitmap, 10, 0xfffffff0u));
     const Case cases[] = {
-        {"no file name", "", "No picture file"},       {"missing file", missing, missing},
-        {"file that is no picture", garbage, garbage}, {"empty file", empty_file, empty_file},
+        {"no file name", "", "No picture file"},
+        {"missing file", missing, missing},
+        {"file that is no picture", garbage, garbage},
+        {"empty file", empty_file, empty_file},
         {"directory", directory, directory},
+        {"bitmap cut short", cut, cut},
+        {"bitmap of impossible size", huge, huge},
+        {"bitmap whose pixels start past its end", far_pixels, far_pixels},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -104,8 +104,8 @@ class EffectsVolume : public ::testing::Test {
 
     Samples play_tone_at(int volume) {
         return record([&](SoundDevice& device) {
-            const platform::Result<> appended = device.append("rotate_piece", tone);
-            EXPECT_TRUE(appended) << appended.message();
+            const Result<> added = device.append("rotate_piece", tone);
+            EXPECT_TRUE(added) << added.message();
             device.set_volume(volume);
             EXPECT_TRUE(device.play("rotate_piece"));
             run_until([&] { return device.playing_channels() == 0; });
@@ -179,7 +179,7 @@ TEST(MusicVolume, AChangeReachesTheTunePlayingAtOnceAndHoldsForTheNextTune) {
     const auto mark = [&] { marks.push_back(file_size() / 2); };
     const Samples out = record([&](SoundDevice& device) {
         MusicPlayer player(device);
-        const platform::Result<> opened = player.open(tune);
+        const Result<> opened = player.open(tune);
         ASSERT_TRUE(opened) << opened.message();
         ASSERT_TRUE(player.play());
         let_output_run(300);  // past the note's attack
