@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <cstdlib>
+
+#include "game/game_window.h"
 #include "main/session.h"
 #include "play/replay_check.h"
 #include "play/replay_load.h"
@@ -56,6 +60,37 @@ TEST(GameRecording, AGameOfTheWindowIsKeptAndReplaysToItsEnd) {
         EXPECT_GT(outcome.replayed.side(rules::Side::player).pieces, 5U);
     }
     EXPECT_TRUE(folder.messages.isEmpty()) << folder.messages.join("\n").toStdString();
+}
+
+// The game's own key repeat makes its moves away from the three clocks: each one must reach the
+// record as the key it is, or the replay plays a different game.
+TEST(GameRecording, AGamePlayedWithTheGamesOwnKeyRepeatReplaysToItsEnd) {
+    ReplayFolder folder;
+    {
+        Session session(folder.hooks());
+        game::GameWindow& window = session.game_window();
+        window.set_key_repeat(true, 170, 50);
+        session.launch_game();
+        play_a_while(session);
+        const auto column = [&] {
+            return int(session.game().state().side(rules::Side::player).col);
+        };
+        ASSERT_EQ(session.game().state().side(rules::Side::player).piece_in_play, 1);
+        const int before = column();
+        const Qt::Key toward_room = before >= 6 ? Qt::Key_Left : Qt::Key_Right;
+        QTest::keyPress(&window, toward_room);
+        for (int tick = 0; tick < 3; ++tick) window.key_repeat().tick();
+        QTest::keyRelease(&window, toward_room);
+        ASSERT_GE(std::abs(column() - before), 3) << "the repeat moved nothing";
+        play_a_while(session);
+        session.stop_game();
+    }
+    ASSERT_EQ(folder.files().size(), 1);
+    const play::ReplayRead read =
+        play::load_replay(QDir(folder.replays()).filePath(folder.files()[0]).toStdString());
+    ASSERT_TRUE(read.replay) << read.message;
+    const play::ReplayOutcome outcome = play::check_replay(*read.replay);
+    EXPECT_TRUE(outcome.matches) << outcome.divergence;
 }
 
 TEST(GameRecording, DemoGamesAreNotKept) {
