@@ -75,7 +75,12 @@ TEST(GameRecording, AGamePlayedWithTheGamesOwnKeyRepeatReplaysToItsEnd) {
         const auto column = [&] {
             return int(session.game().state().side(rules::Side::player).col);
         };
-        ASSERT_EQ(session.game().state().side(rules::Side::player).piece_in_play, 1);
+        // The next piece comes after the block delay: the window's clocks bring it.
+        const auto in_play = [&] {
+            return session.game().state().side(rules::Side::player).piece_in_play == 1;
+        };
+        for (int tick = 0; tick < 10 && !in_play(); ++tick) session.game().Timer3Timer();
+        ASSERT_TRUE(in_play());
         const int before = column();
         const Qt::Key toward_room = before >= 6 ? Qt::Key_Left : Qt::Key_Right;
         QTest::keyPress(&window, toward_room);
