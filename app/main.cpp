@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     // The installed menu entry and icon carry this name; desktops match the windows to them.
     QApplication::setDesktopFileName(QStringLiteral(KUBRANO_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
-    const frontend::ScaleChoice scale =
-        frontend::choose_scale(options.scale, frontend::working_directory());
+    // The folder goes as its bytes too: a name that is not valid UTF-8 still finds the file.
+    const frontend::ScaleChoice scale = frontend::choose_scale(
+        options.scale, frontend::working_directory(), frontend::working_folder());
     frontend::apply_scale(scale.factor);
 
     // Being told to stop ends the program as Exit does, with the settings saved. The handlers

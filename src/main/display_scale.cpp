@@ -25,13 +25,14 @@ int default_scale(int available_height, int window_height) {
     return std::clamp(available_height / 2 / window_height, min_scale, max_scale);
 }
 
-ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& start_dir) {
+ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& start_dir,
+                         const std::string& start_folder) {
     ScaleChoice choice;
     if (from_command_line) {
         choice.factor = *from_command_line;
         return choice;
     }
-    const SettingsStore store(start_dir, {});
+    const SettingsStore store(start_dir, {}, start_folder);
     if (const std::optional<QString> stored = store.stored_scale()) {
         if (const auto factor = parse_scale(*stored)) {
             choice.factor = *factor;

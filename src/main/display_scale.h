@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace kubrano::frontend {
 
@@ -32,7 +33,9 @@ struct ScaleChoice {
 // The command line's scale, else the one stored under [Misc] in the settings file in
 // `start_dir`, else the default for the primary screen's available height. When the player set
 // QT_SCALE_FACTOR for Qt, the default leaves Qt's own scaling alone (factor 1).
-ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& start_dir);
+// `start_folder`: `start_dir` in the file system's bytes when known apart (settings_store.h).
+ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& start_dir,
+                         const std::string& start_folder = {});
 
 // Draws every window at `factor`. Call once the application exists and before any window.
 void apply_scale(int factor);

@@ -11,12 +11,14 @@
 #include "main/game_recording.h"
 #include "main/short_list.h"
 #include "main/theme.h"
+#include "platform/ini_file.h"
 
 namespace kubrano::frontend {
 
 SessionHooks default_session_hooks() {
     SessionHooks hooks;
-    hooks.start_dir = working_directory();
+    hooks.start_folder = working_folder();
+    hooks.start_dir = platform::shown_path(hooks.start_folder);
     hooks.today = today_short_date;
     return hooks;
 }
@@ -26,7 +28,8 @@ Session::Session(SessionHooks hooks)
       music_(sound_),
       store_(hooks_.start_dir,
              SettingsHooks{hooks_.today, [this](const QString& file) { read_theme(file); },
-                           [this](const QString& text) { show_message(text); }}),
+                           [this](const QString& text) { show_message(text); }},
+             hooks_.start_folder),
       replays_(hooks_.start_dir) {
     music_.set_completion_handler([this] { MPlayer1Notify(); });
     const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);

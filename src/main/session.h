@@ -52,6 +52,8 @@ enum class FailedSave { try_again, close_without_saving, stay };
 // messages to the player, and whether the program was told to stop. Tests replace them.
 struct SessionHooks {
     QString start_dir;
+    // The same folder in the file system's own bytes, when it is known apart (settings_store.h).
+    std::string start_folder;
     std::function<QString()> today;
     // A modal box over the main window unless replaced.
     std::function<void(const QString& message)> show_message;

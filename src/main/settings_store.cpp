@@ -7,12 +7,15 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <utility>
 
 #include "main/key_names.h"
 #include "main/name_list.h"
 #include "main/option_table.h"
 #include "platform/ini_file.h"
+#include "platform/lock_file.h"
 
 namespace kubrano::frontend {
 
@@ -20,6 +23,7 @@ namespace {
 
 const QString settings_file_name = QStringLiteral("kubrano.ini");
 const QString on = QStringLiteral("on");
+constexpr std::chrono::milliseconds save_turn_wait{3000};
 
 QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), std::ssize(text));
@@ -40,13 +44,81 @@ std::array<KeyField, 7> fields_in_file_order() {
     return fields;
 }
 
+// The winlist as the file keeps it; the today counters only when they are today's.
+Winlist read_winlist(const platform::IniFile& file, const std::string& nickname, bool todays,
+                     const std::function<void(std::string_view)>& report) {
+    Winlist winlist;
+    const std::string names = file.value(u"Main", u"Winlist").toStdString();
+    if (!names.empty()) {
+        split_names(names, winlist);
+        winlist.player_entry = nickname.empty() ? 1 : find_entry(winlist, nickname);
+        winlist.computer_entry = find_entry(winlist, computer_name);
+    } else {
+        winlist.player_entry = 1;
+        winlist.at(1).name = nickname;
+        winlist.computer_entry = 2;
+        winlist.at(2).name = computer_name;
+    }
+    split_numbers(file.value(u"Main", u"Points").toStdString(), winlist, &scores_rec::points,
+                  report);
+    split_numbers(file.value(u"Main", u"Totalg").toStdString(), winlist, &scores_rec::totalg,
+                  report);
+    const QString todayg = todays ? file.value(u"Main", u"Todayg") : QString();
+    split_numbers(todayg.toStdString(), winlist, &scores_rec::todayg, report);
+    return winlist;
+}
+
+void write_winlist(platform::IniFile& file, const Winlist& winlist, bool todays) {
+    file.set_value(u"Main", u"Winlist", q(join_names(winlist)));
+    file.set_value(u"Main", u"Points", q(join_numbers(winlist, &scores_rec::points)));
+    file.set_value(u"Main", u"Totalg", q(join_numbers(winlist, &scores_rec::totalg)));
+    // Counters of a day that has passed are not carried into the next one.
+    file.set_value(u"Main", u"Todayg",
+                   todays ? q(join_numbers(winlist, &scores_rec::todayg)) : QString());
+}
+
+// Every value a save writes but the winlist and the date.
+std::vector<platform::IniFile::Entry> stored_values(const Settings& settings) {
+    platform::IniFile scratch{QString()};
+    scratch.set_value(u"Main", u"theme", settings.theme);
+    scratch.set_value(u"Main", u"Nickname", settings.nickname);
+    scratch.set_value(u"Sound", u"Midifile", settings.midi_file);
+    scratch.set_value(u"Sound", u"onoff", on_off(settings.sound_effects));
+    for (const KeyField& field : fields_in_file_order())
+        scratch.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
+    scratch.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
+    write_options(scratch, settings);
+    return scratch.entries();
+}
+
+// The file as another copy left it, as far as this copy would write it.
+StoredState disk_state(const platform::IniFile& file, const StoredState& mine,
+                       const QString& today) {
+    StoredState disk;
+    const QString nickname = file.value(u"Main", u"Nickname");
+    // A damaged number there counts as none; the player was told about their own at start.
+    disk.winlist = read_winlist(file, nickname.toStdString(), file.value(u"Main", u"Date") == today,
+                                [](std::string_view) {});
+    for (const platform::IniFile::Entry& entry : mine.values) {
+        if (file.contains(entry.section, entry.key))
+            disk.values.push_back({entry.section, entry.key, file.value(entry.section, entry.key)});
+    }
+    return disk;
+}
+
 }  // namespace
 
-SettingsStore::SettingsStore(QString start_dir, SettingsHooks hooks)
-    : start_dir_(std::move(start_dir)), hooks_(std::move(hooks)) {}
+SettingsStore::SettingsStore(QString start_dir, SettingsHooks hooks, std::string folder)
+    : start_dir_(std::move(start_dir)),
+      folder_(folder.empty() ? QFile::encodeName(start_dir_).toStdString() : std::move(folder)),
+      hooks_(std::move(hooks)) {}
+
+std::string SettingsStore::file_path() const {
+    return (std::filesystem::path(folder_) / settings_file_name.toStdString()).native();
+}
 
 QString SettingsStore::path() const {
-    return QDir(start_dir_).filePath(settings_file_name);
+    return platform::shown_path(file_path());
 }
 
 QString SettingsStore::backup_path() const {
@@ -84,7 +156,7 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
 RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
     claim_folder();
-    platform::IniFile file(path());
+    platform::IniFile file{std::filesystem::path(file_path())};
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
     const platform::Result<> loaded = file.load();
@@ -107,31 +179,13 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
         // a name longer than the box holds would leave its entry behind.
         settings.nickname = q(tidy_nickname(file.value(u"Main", u"Nickname").toStdString()));
 
-        const std::string names = file.value(u"Main", u"Winlist").toStdString();
-        const std::string nickname = settings.nickname.toStdString();
-        if (!names.empty()) {
-            split_names(names, winlist);
-            winlist.player_entry = nickname.empty() ? 1 : find_entry(winlist, nickname);
-            winlist.computer_entry = find_entry(winlist, computer_name);
-        } else {
-            winlist.player_entry = 1;
-            winlist.at(1).name = nickname;
-            winlist.computer_entry = 2;
-            winlist.at(2).name = computer_name;
-        }
-
         // A damaged number costs only itself: reading on keeps every later value from being
         // overwritten with a default at the next save.
         const auto report = [this](std::string_view item) {
             message(QStringLiteral("'%1' is not a valid integer value").arg(q(item)));
         };
-        split_numbers(file.value(u"Main", u"Points").toStdString(), winlist, &scores_rec::points,
-                      report);
-        split_numbers(file.value(u"Main", u"Totalg").toStdString(), winlist, &scores_rec::totalg,
-                      report);
         const QString today = hooks_.today();
-        const QString todayg = start_date_ == today ? file.value(u"Main", u"Todayg") : QString();
-        split_numbers(todayg.toStdString(), winlist, &scores_rec::todayg, report);
+        winlist = read_winlist(file, settings.nickname.toStdString(), start_date_ == today, report);
         start_date_ = today;
 
         settings.quick_fall = file.value(u"Misc", u"qfall") == on;
@@ -142,87 +196,90 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
         if (!theme.isEmpty() && hooks_.read_theme) hooks_.read_theme(theme);
     }
 
+    base_ = StoredState{winlist, stored_values(settings)};
     restored.enable_start = !settings.nickname.isEmpty();
     for (const std::string& name : nickname_choices(winlist)) restored.nickname_choices << q(name);
     return restored;
 }
 
 platform::Result<> SettingsStore::save(const Settings& settings, const Winlist& winlist) {
-    platform::IniFile file(path());
+    bool replaced = false;
+    const platform::Result<> saved = [&] {
+        // Two copies that close together take turns, so that each merges into what the other
+        // wrote. A turn takes milliseconds; a copy that hangs in its turn keeps no one waiting
+        // long, and its lock goes with it when it dies.
+        platform::LockFile turn(file_path() + ".saving");
+        turn.lock(save_turn_wait);
+        return merge_and_write(StoredState{winlist, stored_values(settings)}, replaced);
+    }();
+    if (saved && replaced) {
+        message(QStringLiteral("%1 was changed by another copy of Kubrano or another program "
+                               "while this one ran. It now holds the games recorded by both and "
+                               "the settings changed here; the file as it was is kept as %2.")
+                    .arg(path(), backup_path()));
+    }
+    return saved;
+}
+
+platform::Result<> SettingsStore::merge_and_write(const StoredState& mine, bool& replaced) {
+    platform::IniFile file{std::filesystem::path(file_path())};
     // A file that cannot be read cannot be rewritten without losing what it holds; one that
     // became a pipe or a device while the program ran is refused at once, not read forever.
     if (const platform::Result<> loaded = file.load(); !loaded)
         return platform::unwritable(path(), loaded.message());
-    // Another program, or another run of this one, wrote the file meanwhile. This run's values
-    // are what the player saw and played, so they are saved; what the file held is kept aside.
-    const bool replaced = file.exists() && file.fingerprint() != known_fingerprint_;
+    const QString today = hooks_.today();
+    // Another copy of the game, or another program, wrote the file meanwhile: what it wrote
+    // stays beside what this run changed, and the file as it was is kept aside too.
+    replaced = file.exists() && file.fingerprint() != known_fingerprint_;
+    StoredState merged = mine;
     if (replaced) {
         if (platform::Result<> kept = keep_replaced_file(); !kept) return kept;
+        merged = merge_saves(base_, disk_state(file, mine, today), mine);
     }
-    const QString today = hooks_.today();
     file.set_value(u"Main", u"Date", today);
-    file.set_value(u"Main", u"theme", settings.theme);
-    file.set_value(u"Main", u"Nickname", settings.nickname);
-    file.set_value(u"Main", u"Winlist", q(join_names(winlist)));
-    file.set_value(u"Main", u"Points", q(join_numbers(winlist, &scores_rec::points)));
-    file.set_value(u"Main", u"Totalg", q(join_numbers(winlist, &scores_rec::totalg)));
-    // Counters of a day that has passed are not carried into the next one.
-    file.set_value(
-        u"Main", u"Todayg",
-        start_date_ == today ? q(join_numbers(winlist, &scores_rec::todayg)) : QString());
-    file.set_value(u"Sound", u"Midifile", settings.midi_file);
-    file.set_value(u"Sound", u"onoff", on_off(settings.sound_effects));
-    for (const KeyField& field : fields_in_file_order())
-        file.set_value(u"Keys", q(field.file_key), settings.key_texts[field.slot]);
-    file.set_value(u"Misc", u"qfall", on_off(settings.quick_fall));
-    write_options(file, settings);
+    for (const platform::IniFile::Entry& entry : merged.values)
+        file.set_value(entry.section, entry.key, entry.value);
+    write_winlist(file, merged.winlist, start_date_ == today);
     if (platform::Result<> saved = file.save(); !saved) return saved;
     known_fingerprint_ = file.fingerprint();
-    if (replaced) {
-        message(QStringLiteral("%1 was changed by another program while Kubrano ran. The settings "
-                               "and the winlist of this run were saved in it; the changed file "
-                               "is kept as %2.")
-                    .arg(path(), backup_path()));
-    }
+    // The next save merges only what changes from now on.
+    base_ = mine;
     return {};
 }
 
 void SettingsStore::claim_folder() {
-    lock_ = std::make_unique<QLockFile>(path() + QStringLiteral(".lock"));
-    // Only a copy that still runs holds the folder: the lock of one that crashed or was killed
-    // is taken over, however old or new it is.
-    lock_->setStaleLockTime(0);
+    lock_ = std::make_unique<platform::LockFile>(file_path() + ".lock");
     // A folder without the rights for a lock is told about by the save, if ever.
-    if (lock_->tryLock(0) || lock_->error() != QLockFile::LockFailedError) return;
-    qint64 holder = 0;
-    QString host;
-    QString program;
-    lock_->getLockInfo(&holder, &host, &program);
-    message(QStringLiteral("Another copy of Kubrano (process %1) is using %2. The copy that "
-                           "closes last saves its own settings and winlist in it; the file the "
-                           "other copy wrote is then kept as %3.")
-                .arg(holder)
-                .arg(path(), backup_path()));
+    if (lock_->lock() != platform::LockFile::Outcome::held_elsewhere) return;
+    message(QStringLiteral("Another copy of Kubrano (process %1) is using %2. Whichever closes "
+                           "last, the games recorded by both are kept in it.")
+                .arg(lock_->holder())
+                .arg(path()));
 }
 
 platform::Result<> SettingsStore::keep_replaced_file() const {
-    const platform::Result<platform::Bytes> found = platform::read_checked_file(
-        QFile::encodeName(path()).toStdString(), platform::file_kind::settings);
+    const platform::Result<platform::Bytes> found =
+        platform::read_checked_file(file_path(), platform::file_kind::settings);
     if (!found) return platform::unwritable(backup_path(), found.message());
-    return platform::replace_file(backup_path(),
+    return platform::replace_file(file_path() + ".bak",
                                   QByteArray(reinterpret_cast<const char*>(found->data()),
                                              static_cast<qsizetype>(found->size())));
 }
 
 std::optional<QString> SettingsStore::stored_scale() const {
-    platform::IniFile file(path());
+    platform::IniFile file{std::filesystem::path(file_path())};
     // A file that cannot be read is reported once, by restore.
     if (!file.load() || !file.contains(u"Misc", u"scale")) return std::nullopt;
     return file.value(u"Misc", u"scale");
 }
 
+std::string working_folder() {
+    std::error_code error;
+    return std::filesystem::current_path(error).native();
+}
+
 QString working_directory() {
-    return QDir::currentPath();
+    return platform::shown_path(working_folder());
 }
 
 QString today_short_date() {

@@ -6,17 +6,19 @@
 // settings..." dialog. Read once while the session is made, written once when the program closes.
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "main/key_fields.h"
+#include "main/saved_state.h"
 #include "main/winlist.h"
+#include "platform/lock_file.h"
 #include "platform/result.h"
 #include "platform/volume.h"
 #include "play/key_bindings.h"
@@ -70,10 +72,15 @@ struct RestoredSettings {
 
 class SettingsStore {
   public:
-    SettingsStore(QString start_dir, SettingsHooks hooks);
+    // `folder` is `start_dir` in the file system's own bytes; given apart, since a name that is
+    // not valid UTF-8 does not survive the way through QString. Empty: taken from `start_dir`.
+    SettingsStore(QString start_dir, SettingsHooks hooks, std::string folder = {});
 
     const QString& start_dir() const { return start_dir_; }
+    // The settings file as messages show it.
     QString path() const;
+    // The same in the file system's own bytes, as the system calls take it.
+    std::string file_path() const;
     QString backup_path() const;
     QString default_theme() const;
     // The day the today counters belong to; today's date once `restore` has run.
@@ -85,9 +92,10 @@ class SettingsStore {
 
     // Writes the file whole. When the system refuses, the old file is untouched, saving may be
     // tried again, and the message says "Unable to write to <file>" and then why; the caller
-    // decides how the player learns it. A file that someone else wrote while the program ran
-    // gets this run's values, keeps its other lines, and is first copied whole to
-    // `backup_path()`; the player is told.
+    // decides how the player learns it. A file that another copy of the game (or someone else)
+    // wrote while this one ran is merged with (saved_state.h): the games recorded by both stay,
+    // the values this run changed are its own, the others stay as that file has them. It is
+    // first copied whole to `backup_path()`, and the player is told.
     platform::Result<> save(const Settings& settings, const Winlist& winlist);
 
     // The scale under [Misc], read as `restore` reads every value; nothing when there is none.
@@ -98,18 +106,25 @@ class SettingsStore {
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
     platform::Result<> keep_replaced_file() const;
+    // Reads the file again, merges `mine` into what it holds when someone else wrote it since
+    // (`replaced` says so), and writes it.
+    platform::Result<> merge_and_write(const StoredState& mine, bool& replaced);
     // Marks the folder's file as this copy's for as long as the store lives, and tells the
     // player when another running copy has it already.
     void claim_folder();
 
     QString start_dir_;
+    std::string folder_;
     SettingsHooks hooks_;
     QString start_date_;
     QByteArray known_fingerprint_;  // the file as this run last read or wrote it
-    std::unique_ptr<QLockFile> lock_;
+    StoredState base_;              // what this run read or last wrote, to merge from
+    std::unique_ptr<platform::LockFile> lock_;
 };
 
-// The process's working directory, the program's `start_dir`.
+// The process's working directory, the program's `start_dir`: in the file system's own bytes, and
+// as the player reads it.
+std::string working_folder();
 QString working_directory();
 // Today in the system's short date format.
 QString today_short_date();

@@ -20,6 +20,35 @@ bool beats(const scores_rec& winner, const scores_rec& other) {
            (winner.points == other.points && winner.totalg > other.totalg);
 }
 
+// The entry at `position` changes places with the first entry above that it now beats.
+void climb_once(Winlist& winlist, std::uint8_t& position) {
+    const int w = position;
+    for (int i = 1; i < w; ++i) {
+        if (beats(winlist.at(w), winlist.at(i))) {
+            swap_entries(winlist, i, w);
+            position = static_cast<std::uint8_t>(i);
+            break;
+        }
+    }
+}
+
+const scores_rec* named_entry(const Winlist& winlist, const std::string& name) {
+    for (const scores_rec& entry : winlist.entries) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+// What `now` holds beyond `before`; a counter that went down (an entry renamed away) adds
+// nothing.
+scores_rec gained(const scores_rec& now, const scores_rec* before) {
+    const scores_rec zero;
+    const scores_rec& was = before ? *before : zero;
+    const auto gain = [](std::int32_t a, std::int32_t b) { return a > b ? a - b : 0; };
+    return scores_rec{now.name, gain(now.points, was.points), gain(now.totalg, was.totalg),
+                      gain(now.todayg, was.todayg)};
+}
+
 std::size_t utf8_length_of_first(std::string_view text, std::size_t max_chars) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -78,13 +107,7 @@ GameResult record_result(Winlist& winlist, const rules::GameState& state,
     add_saturating(winner.totalg, 1);
     add_saturating(winner.todayg, 1);
 
-    const int w = winner_position;
-    for (int i = 1; i < w; ++i) {
-        if (beats(winlist.at(w), winlist.at(i))) {
-            swap_entries(winlist, i, w);
-            break;
-        }
-    }
+    climb_once(winlist, winner_position);
 
     const scores_rec& won = winlist.at(winner_position);
     const scores_rec& lost = winlist.at(loser_position);
@@ -100,6 +123,43 @@ GameResult record_result(Winlist& winlist, const rules::GameState& state,
             std::to_string(lost.todayg),
     };
     return result;
+}
+
+Winlist merge_winlists(const Winlist& base, const Winlist& disk, const Winlist& mine) {
+    Winlist merged = disk;
+    merged.player_entry = merged.computer_entry = 0;
+    for (const scores_rec& entry : mine.entries) {
+        if (entry.name.empty()) continue;
+        const scores_rec added = gained(entry, named_entry(base, entry.name));
+        const bool nothing_added = added.points == 0 && added.totalg == 0 && added.todayg == 0;
+        std::uint8_t position = find_entry(merged, entry.name);
+        scores_rec& target = merged.at(position);
+        if (target.name == entry.name) {
+            // An entry this copy added nothing to keeps the place the disk gives it.
+            if (nothing_added) continue;
+            add_saturating(target.points, added.points);
+            add_saturating(target.totalg, added.totalg);
+            add_saturating(target.todayg, added.todayg);
+        } else if (target.name.empty() || !nothing_added) {
+            // The disk lost the name (a damaged or emptied file, or the other copy's names
+            // pushed it out): it comes back whole, to a free entry, or to the tenth only when it
+            // brings games.
+            target = entry;
+        } else {
+            continue;
+        }
+        // As many places as its new counters earn, one game's climb at a time.
+        for (std::uint8_t before = 0; before != position;) {
+            before = position;
+            climb_once(merged, position);
+        }
+    }
+    const auto position_of = [&merged](const Winlist& from, std::uint8_t position) {
+        return find_entry(merged, from.at(position).name);
+    };
+    merged.player_entry = position_of(mine, mine.player_entry);
+    merged.computer_entry = position_of(mine, mine.computer_entry);
+    return merged;
 }
 
 std::string tidy_nickname(std::string_view text) {

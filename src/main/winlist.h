@@ -61,6 +61,14 @@ struct GameResult {
 GameResult record_result(Winlist& winlist, const rules::GameState& state,
                          computer::Strength strength = computer::Strength::normal);
 
+// Two copies of the game kept one winlist: `base` as this copy read it at start, `disk` as the
+// other copy left it since, `mine` as this copy holds it now. The result is `disk` with what
+// this copy added: each of its entries gains the points and games won since `base` and climbs as
+// recording a game would. A name the disk lacks comes back whole, to a free entry, or to the
+// tenth when it brings games and none is free. The player's and the computer's entries follow their
+// names.
+Winlist merge_winlists(const Winlist& base, const Winlist& disk, const Winlist& mine);
+
 // The nickname box's text as it is kept: without ";", control characters as spaces, trimmed,
 // at most 40 characters.
 std::string tidy_nickname(std::string_view text);

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace kubrano::platform {
@@ -77,11 +80,15 @@ QByteArray digest(const QByteArray& data) {
 
 }  // namespace
 
-IniFile::IniFile(QString path, const FileKind& kind) : path_(std::move(path)), kind_(kind) {}
+IniFile::IniFile(QString path, const FileKind& kind)
+    : file_(QFile::encodeName(path).toStdString()), path_(std::move(path)), kind_(kind) {}
+
+IniFile::IniFile(std::filesystem::path file, const FileKind& kind)
+    : file_(std::move(file).native()), path_(shown_path(file_)), kind_(kind) {}
 
 bool IniFile::exists() const {
-    const QFileInfo info(path_);
-    return info.exists() && !info.isDir();
+    struct stat info {};
+    return stat(file_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 IniFile::Line IniFile::parse_line(const QByteArray& raw) {
@@ -128,8 +135,9 @@ Result<> IniFile::load() {
     lines_.clear();
     line_end_ = "\n";
     fingerprint_.clear();
-    if (!QFileInfo::exists(path_)) return {};
-    const Result<Bytes> bytes = read_checked_file(QFile::encodeName(path_).toStdString(), kind_);
+    struct stat info {};
+    if (stat(file_.c_str(), &info) != 0) return {};
+    const Result<Bytes> bytes = read_checked_file(file_, kind_);
     if (!bytes) return Failure{bytes.message()};
     const QByteArray data(reinterpret_cast<const char*>(bytes->data()),
                           static_cast<qsizetype>(bytes->size()));
@@ -209,6 +217,16 @@ std::vector<std::pair<QString, QString>> IniFile::pairs(QStringView section) con
     return result;
 }
 
+std::vector<IniFile::Entry> IniFile::entries() const {
+    std::vector<Entry> result;
+    QString section;
+    for (const Line& line : lines_) {
+        if (line.kind == Line::Kind::section) section = line.name;
+        if (line.kind == Line::Kind::pair) result.push_back(Entry{section, line.name, line.value});
+    }
+    return result;
+}
+
 void IniFile::set_value(QStringView section, QStringView key, const QString& value) {
     const std::vector<std::size_t> headers = find_section(section);
     if (headers.empty()) {
@@ -231,13 +249,14 @@ void IniFile::set_value(QStringView section, QStringView key, const QString& val
 }
 
 Result<> IniFile::save() {
-    const QFileInfo info(path_);
     // Replacing the file would succeed even where the player made it read-only; respect that.
-    if (info.exists() && (info.isDir() || !info.isWritable()))
+    struct stat info {};
+    if (stat(file_.c_str(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) || access(file_.c_str(), W_OK) != 0))
         return unwritable(path_, "The file is not writable.");
     QByteArray data;
     for (const Line& line : lines_) data += line.raw + (line.end.isEmpty() ? line_end_ : line.end);
-    if (Result<> replaced = replace_file(path_, data); !replaced) return replaced;
+    if (Result<> replaced = replace_file(file_, data); !replaced) return replaced;
     fingerprint_ = digest(data);
     return {};
 }
@@ -246,26 +265,78 @@ Failure unwritable(const QString& path, const std::string& reason) {
     return Failure{"Unable to write to " + path.toStdString() + "\n" + reason};
 }
 
-Result<> replace_file(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    // Qt words a failed write as "Unknown error"; the system's own reason says what the player
-    // can mend (a full disk, a file too large, a folder without room or rights).
-    errno = 0;
-    const auto refuse = [&] {
-        const int system_error = errno;
-        if (system_error == 0) return unwritable(path, file.errorString().toStdString() + ".");
-        return unwritable(path, std::strerror(system_error) + std::string("."));
-    };
-    // The data sits in Qt's buffer until the flush; a full disk shows only there, and the
-    // commit would put the cut file in place of the old one if it were not checked first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
-        const Failure failure = refuse();
-        file.cancelWriting();
-        return failure;
+QString shown_path(const std::string& file) {
+    return QFile::decodeName(QByteArray::fromStdString(file));
+}
+
+namespace {
+
+// Where a write to `file` lands: a link is replaced at its end, not by a file of its own.
+std::string link_end(std::string file) {
+    namespace fs = std::filesystem;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(file, error))) break;
+        const fs::path target = fs::read_symlink(file, error);
+        if (error) break;
+        file = target.is_absolute() ? target.native()
+                                    : (fs::path(file).parent_path() / target).native();
     }
-    if (!file.commit()) return refuse();
+    return file;
+}
+
+bool write_all(int fd, const QByteArray& data) {
+    const char* from = data.constData();
+    for (qsizetype left = data.size(); left > 0;) {
+        const ssize_t written = write(fd, from, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        from += written;
+        left -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<> replace_file(const std::string& file, const QByteArray& data) {
+    // Written whole beside the file and renamed over it: the old file stays until the new one is
+    // complete, and a failure leaves nothing behind. The names stay the file system's bytes.
+    const std::string target = link_end(file);
+    struct stat existing {};
+    const bool replacing = stat(target.c_str(), &existing) == 0;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = target + ".new-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    const auto refuse = [&file](int error) {
+        return unwritable(shown_path(file), std::strerror(error) + std::string("."));
+    };
+    if (fd < 0) return refuse(errno);
+    // The new file keeps the old one's permissions, as a file edited in place would.
+    bool done = (!replacing || fchmod(fd, existing.st_mode & 07777) == 0) && write_all(fd, data);
+    int error = done ? 0 : errno;
+    // A full disk may show only at the close.
+    if (close(fd) != 0 && done) {
+        done = false;
+        error = errno;
+    }
+    if (done && rename(temporary.c_str(), target.c_str()) != 0) {
+        done = false;
+        error = errno;
+    }
+    if (!done) {
+        unlink(temporary.c_str());
+        return refuse(error);
+    }
     return {};
+}
+
+Result<> replace_file(const QString& path, const QByteArray& data) {
+    return replace_file(QFile::encodeName(path).toStdString(), data);
 }
 
 }  // namespace kubrano::platform

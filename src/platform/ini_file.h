@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,12 +28,23 @@ namespace kubrano::platform {
 
 class IniFile {
   public:
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
     // Longer values are cut to this many characters when read.
     static constexpr int max_value_length = 1023;
 
     // `kind` names the file in messages and limits its size.
     explicit IniFile(QString path, const FileKind& kind = file_kind::settings);
+    // Named by the file system's own bytes, which need not be valid UTF-8: such a file is still
+    // read and written where it is.
+    explicit IniFile(std::filesystem::path file, const FileKind& kind = file_kind::settings);
 
+    // As the player reads it in messages.
     const QString& path() const { return path_; }
 
     // Reads the file through the shared check (checked_file.h). A missing file reads as empty and
@@ -45,6 +58,10 @@ class IniFile {
     // Every key of the section with its value, in file order; a key that comes again is left
     // out, as value() finds only the first.
     std::vector<std::pair<QString, QString>> pairs(QStringView section) const;
+
+    // Every pair in file order with the name of the section it stands in; a pair before the first
+    // section has an empty one.
+    std::vector<Entry> entries() const;
 
     // Replaces the value where value() finds it, or adds the key at the end of the section's
     // first part, or adds the section at the end of the file.
@@ -80,6 +97,7 @@ class IniFile {
     // One past the last non-blank line of the part whose header is at `header`.
     std::size_t section_insert_point(std::size_t header) const;
 
+    std::string file_;  // the name as the system calls take it
     QString path_;
     FileKind kind_;
     std::vector<Line> lines_;
@@ -87,8 +105,13 @@ class IniFile {
     QByteArray fingerprint_;
 };
 
-// Puts `data` in place of the file in one step, or leaves the file as it was and says why.
+// Puts `data` in place of the file in one step, or leaves the file as it was and says why. A link
+// keeps pointing where it did; the file at its end is replaced.
+Result<> replace_file(const std::string& file, const QByteArray& data);
 Result<> replace_file(const QString& path, const QByteArray& data);
+
+// A file name in the file system's bytes as a message shows it.
+QString shown_path(const std::string& file);
 
 // "Unable to write to <path>" on a line of its own, then the reason (a sentence): the message of
 // every write that fails.

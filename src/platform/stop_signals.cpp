@@ -52,8 +52,11 @@ StopSignals::~StopSignals() {
     if (!active_) return;
     for (std::size_t i = 0; i < stop_signal_numbers.size(); ++i)
         sigaction(stop_signal_numbers[i], &previous_actions[i], nullptr);
-    close(write_fd);
+    // Forgotten before it is closed: a handler still running on another thread then writes to
+    // no descriptor, never to a file that reuses the number.
+    const int fd = write_fd;
     write_fd = -1;
+    close(fd);
     close(read_fd_);
 }
 

@@ -5,6 +5,7 @@
 #include "main/session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "game/game_window.h"
 #include "play/game.h"
@@ -287,12 +292,11 @@ TEST(Session, ASecondCopyOnTheFolderIsToldAndALeftoverLockIsTakenOver) {
         EXPECT_TRUE(folder.messages.isEmpty());
         const Session second(folder.hooks());
         EXPECT_EQ(folder.messages,
-                  QStringList{QStringLiteral(
-                                  "Another copy of Kubrano (process %1) is using %2. The copy that "
-                                  "closes last saves its own settings and winlist in it; the file "
-                                  "the other copy wrote is then kept as %2.bak.")
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(ini)});
+                  QStringList{
+                      QStringLiteral("Another copy of Kubrano (process %1) is using %2. Whichever "
+                                     "closes last, the games recorded by both are kept in it.")
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(ini)});
     }
     EXPECT_FALSE(QFile::exists(lock)) << "the lock goes with the copy";
 
@@ -321,6 +325,76 @@ TEST(Session, ASecondCopyOnTheFolderIsToldAndALeftoverLockIsTakenOver) {
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         taken.readAll().startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+}
+
+// Two copies of the game on one folder, each a process of its own, each win a game and then
+// close, in either order: the file keeps both games, and a value only one of them changed.
+TEST(Session, TwoCopiesOnOneFolderKeepBothGamesWhicheverClosesFirst) {
+    const auto start_copy = [](QProcess& copy, const SessionFolder& folder, const char* name) {
+        copy.start(QStringLiteral(KUBRANO_ONE_COPY), {folder.dir.path(), QString::fromUtf8(name)});
+        ASSERT_TRUE(copy.waitForStarted());
+        ASSERT_TRUE(copy.waitForReadyRead(60000)) << name;
+        EXPECT_EQ(copy.readAllStandardOutput(), "ready\n") << name;
+    };
+    const auto close_copy = [](QProcess& copy) {
+        copy.write("close\n");
+        copy.closeWriteChannel();
+        ASSERT_TRUE(copy.waitForFinished(60000));
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().toStdString();
+    };
+    for (const bool ann_closes_first : {true, false}) {
+        SCOPED_TRACE(ann_closes_first ? "Ann closes first" : "Bob closes first");
+        SessionFolder folder(
+            "[Main]\nNickname=Ann\nWinlist=Computer;Ann;Bob;\nPoints=9;5;2;\nTotalg=4;3;1;\n");
+        QProcess ann;
+        QProcess bob;
+        start_copy(ann, folder, "Ann");
+        start_copy(bob, folder, "Bob");
+        close_copy(ann_closes_first ? ann : bob);
+        close_copy(ann_closes_first ? bob : ann);
+
+        Session after(folder.hooks());
+        const Winlist& winlist = after.winlist();
+        const auto points_and_games = [&winlist](std::string_view name) {
+            const scores_rec& entry = winlist.at(find_entry(winlist, name));
+            return std::tuple{entry.name, entry.points, entry.totalg};
+        };
+        EXPECT_EQ(points_and_games("Ann"), std::tuple("Ann", 9, 4));
+        EXPECT_EQ(points_and_games("Bob"), std::tuple("Bob", 6, 2));
+        EXPECT_EQ(points_and_games("Computer"), std::tuple("Computer", 9, 4));
+        // Only Bob's copy changed the nickname: it stays changed whichever closes last.
+        EXPECT_EQ(after.settings().nickname, u"Bob");
+    }
+}
+
+// The program started in a folder whose name is not valid UTF-8 finds its settings there, as it
+// finds its working folder, and saves the game it recorded back into the same file.
+TEST(Session, AWorkingFolderNamedInLatin1KeepsItsSettingsAndTheGame) {
+    const QTemporaryDir parent;
+    const std::string folder = QFile::encodeName(parent.path()).toStdString() + "/Fran\xe7ois\xff";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string ini = folder + "/kubrano.ini";
+    {
+        std::ofstream(ini, std::ios::binary) << "[Main]\nNickname=Ann\nWinlist=Computer;Ann;\n"
+                                                "Points=9;5;\nTotalg=4;3;\n[Misc]\nqfall=on\n";
+    }
+    const std::string command =
+        "cd '" + folder + "' && exec '" KUBRANO_ONE_COPY "' . Ann </dev/null >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(ini, std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(saved.find("Winlist=Computer;Ann;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Points=9;9;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Totalg=4;4;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("qfall=on"), std::string::npos) << saved;
+    std::vector<std::string> beside;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(QFile::encodeName(parent.path()).toStdString()))
+        beside.push_back(entry.path().native());
+    EXPECT_EQ(beside, std::vector<std::string>{folder}) << "nothing beside the folder";
+    // The toolkit cannot name it to remove it.
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Session, TheGameFollowsTheSettingsStruct) {

@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "platform/ini_file.h"
 #include "support/refused_writes.h"
@@ -227,8 +231,8 @@ TEST_F(SettingsStoreTest, ALoneCrEndsALineAndEveryLineKeepsItsOwnEndThroughASave
             .replace("Todayg=2;1;1;", "Todayg=0;0;0;")
             .replace("onoff=On" + end,
                      "onoff=off" + end + "effects_volume=100" + end + "music_volume=100" + end)
-            .replace("scale=2" + end, "scale=2" + end + "strength=normal" + end + "ghost=off" + end +
-                                          "key_repeat=off" + end + "repeat_delay=170" + end +
+            .replace("scale=2" + end, "scale=2" + end + "strength=normal" + end + "ghost=off" +
+                                          end + "key_repeat=off" + end + "repeat_delay=170" + end +
                                           "repeat_rate=50" + end + "flash=off" + end);
         EXPECT_EQ(ini_contents(), expected);
     }
@@ -271,8 +275,9 @@ TEST_F(SettingsStoreTest, ARepeatedSectionIsReadAsOneAndSavedInPlace) {
     ASSERT_TRUE(store.save(controls_, winlist_));
     const QByteArray saved = ini_contents();
     // A key the file lacked joins the first part.
-    EXPECT_TRUE(saved.contains("\n[Misc]\nscale=2\nstrength=normal\nghost=off\nkey_repeat=off\n"
-                               "repeat_delay=170\nrepeat_rate=50\nflash=off\n[Keys]\n"))
+    EXPECT_TRUE(
+        saved.contains("\n[Misc]\nscale=2\nstrength=normal\nghost=off\nkey_repeat=off\n"
+                       "repeat_delay=170\nrepeat_rate=50\nflash=off\n[Keys]\n"))
         << saved.toStdString();
     EXPECT_TRUE(saved.contains("\n[Misc]\nqfall=on\n")) << saved.toStdString();
     EXPECT_EQ(saved.count("qfall"), 1);
@@ -518,6 +523,50 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileStartsFreshAndCannotBeSaved) {
         QStringLiteral("Unable to write to %1\n%2").arg(ini_path(), unreadable).toStdString());
 }
 
+std::set<std::string> names_in(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().native());
+    return names;
+}
+
+std::string contents_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder whose name is not valid UTF-8 (a byte 0xFF, as an old Latin-1 name has): its file is
+// read, and written back to the same place, and nothing appears under a name changed on the way.
+TEST_F(SettingsStoreTest, AFolderNameThatIsNotUtf8KeepsItsFile) {
+    const std::filesystem::path parent = QFile::encodeName(dir_.path()).toStdString();
+    const std::filesystem::path folder = parent / "J\xfcrgen\xff";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::ofstream(folder / "kubrano.ini", std::ios::binary)
+        << "[Main]\nNickname=Anna\nWinlist=Anna;Computer;\nPoints=12;3;\n";
+    {
+        SettingsStore store(
+            QFile::decodeName(QByteArray::fromStdString(folder.native())),
+            {[this] { return today_; }, {}, [this](const QString& text) { messages_ << text; }},
+            folder.native());
+        restore(store);
+        EXPECT_TRUE(messages_.isEmpty()) << messages_.join("\n").toStdString();
+        EXPECT_EQ(controls_.nickname, u"Anna");
+        EXPECT_EQ(winlist_.at(1), (scores_rec{"Anna", 12, 0, 0}));
+        controls_.quick_fall = true;
+        ASSERT_TRUE(store.save(controls_, winlist_));
+    }
+    const std::string saved = contents_of(folder / "kubrano.ini");
+    EXPECT_NE(saved.find("Winlist=Anna;Computer;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Points=12;3;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("qfall=on"), std::string::npos) << saved;
+    EXPECT_EQ(names_in(folder), std::set<std::string>{"kubrano.ini"});
+    EXPECT_EQ(names_in(parent), std::set<std::string>{"J\xfcrgen\xff"});
+    // The toolkit cannot name it to remove it.
+    std::filesystem::remove_all(folder);
+}
+
 // A full disk: the new file cannot be written whole. The cut file must never take the old one's
 // place, and no half-written copy may be left beside it.
 TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
@@ -539,9 +588,10 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     EXPECT_TRUE(store.save(controls_, winlist_));
 }
 
-// Someone else wrote the file while the program ran (another run of it, an editor). The run's
-// own values win, the file's other lines stay, and what the file held is kept whole beside it.
-TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsKeptAsideAndThePlayerIsTold) {
+// Someone else wrote the file while the program ran (another run of it, an editor). What they
+// wrote is merged with this run's: their values stay where this run changed nothing, every
+// winlist entry of both stays, and what the file held is also kept whole beside it.
+TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsMergedKeptAsideAndThePlayerIsTold) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
@@ -551,14 +601,15 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsKeptAsideAndThePlayerIsTold
 
     EXPECT_TRUE(store.save(controls_, winlist_));
     ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains(QStringLiteral("changed by another program")));
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("changed by another copy of Kubrano")));
     EXPECT_TRUE(messages_[0].contains(store.backup_path()));
     QFile backup(store.backup_path());
     ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(backup.readAll(), replacement);
     const QByteArray saved = ini_contents();
-    EXPECT_TRUE(saved.contains("Nickname=Anna\n"));
-    EXPECT_TRUE(saved.contains("Winlist=Computer;Anna;Bert;;;;;;;;\n"));
+    EXPECT_TRUE(saved.contains("Nickname=Carl\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Winlist=Carl;Anna;Bert;Computer;;;;;;;\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Points=40;9;4;3;0;0;0;0;0;0;\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("[Extra]\nmine=kept\n"));
 
     // The run's own save is no change by someone else: saving again says nothing more.

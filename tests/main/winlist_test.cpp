@@ -10,23 +10,12 @@
 
 #include "main/name_list.h"
 #include "support/recording_output.h"
+#include "winlist_fixtures.h"
 
 namespace kubrano::frontend {
 namespace {
 
-struct Entry {
-    const char* name;
-    std::int32_t points, totalg, todayg;
-};
-
-Winlist make_winlist(std::initializer_list<Entry> entries, int player, int computer) {
-    Winlist winlist;
-    std::size_t i = 0;
-    for (const Entry& e : entries) winlist.entries[i++] = {e.name, e.points, e.totalg, e.todayg};
-    winlist.player_entry = static_cast<std::uint8_t>(player);
-    winlist.computer_entry = static_cast<std::uint8_t>(computer);
-    return winlist;
-}
+using fixtures::make_winlist;
 
 rules::GameState finished_game(bool player_won, int player_top, int computer_top) {
     rules::GameState state;
