@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                        set_theme_value(f, u"Music", u"midifile", long_name);
                    },
                    "Cannot load the theme picture"}),
-    [](const ::testing::TestParamInfo<ThemeFault>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ThemeFault>& test) { return test.param.name; });
 
 // Each numeric list with a damaged item: the player learns which, and every other value, the
 // other lists included, is read and saved as it stood.
