@@ -165,7 +165,7 @@ TEST_P(BrokenThemeFiles, AreNamedAndTheGameStillPlaysAndLosesNothing) {
 
 void truncate(const QString& file, double keep) {
     const QByteArray bytes = read_bytes(file);
-    write_bytes(file, bytes.left(static_cast<qsizetype>(bytes.size() * keep)));
+    write_bytes(file, bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * keep)));
 }
 
 void set_theme_value(PlayerFolder& folder, QStringView section, QStringView key,
