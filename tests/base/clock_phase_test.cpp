@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct PhaseCase {
     int interval_after;
     bool enabled_after;
     int restarts_after;
+
+    friend void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClockPhaseRule : public testing::TestWithParam<PhaseCase> {};
