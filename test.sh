@@ -10,9 +10,8 @@ scripts/build.sh "$@"
 build_dir=build
 [[ "${1:-}" == "--sanitize" ]] && build_dir=build-sanitize
 
-# Headless: Qt draws offscreen and SDL plays into nothing.
-export QT_QPA_PLATFORM=offscreen
-export SDL_AUDIODRIVER=dummy
+# Every test sets up its own display and sound (offscreen and silent, or a virtual X server), so
+# a plain ctest in the build folder runs the same.
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

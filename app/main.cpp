@@ -63,16 +63,12 @@ int main(int argc, char** argv) {
                      options.error.toLocal8Bit().constData());
         return frontend::usage_error_status;
     }
+    frontend::prepare_scale(options.scale);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kubrano"));
     // The installed menu entry and icon carry this name; desktops match the windows to them.
     QApplication::setDesktopFileName(QStringLiteral(KUBRANO_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
-    // The folder goes as its bytes too: a name that is not valid UTF-8 still finds the file.
-    const frontend::ScaleChoice scale = frontend::choose_scale(
-        options.scale, frontend::working_directory(), frontend::working_folder());
-    frontend::apply_scale(scale.factor);
-
     // Being told to stop ends the program as Exit does, with the settings saved. The handlers
     // come before anything that starts SDL (the session does), and a stop also closes the modal
     // boxes that may be open: one at start-up, "error, no move found", a failed save's question.
@@ -83,6 +79,13 @@ int main(int argc, char** argv) {
     });
     frontend::SessionHooks hooks = frontend::default_session_hooks();
     hooks.stopping = [&stop_signals] { return stop_signals.stop_requested(); };
+    // The scale comes with the other settings, before the session shows anything.
+    frontend::ScaleChoice scale;
+    hooks.settings_read = [&options, &scale](const frontend::Settings& settings,
+                                             const QString& file) {
+        scale = frontend::choose_scale(options.scale, settings.scale, file);
+        frontend::apply_scale(scale.factor);
+    };
 
     // The session reads the settings and makes the game window; the main window and the demo
     // are views of it, made after it and destroyed before it.

@@ -27,10 +27,23 @@ case "${1:-}" in
     ;;
 esac
 targets=("$@")
+# KUBRANO_WERROR=ON in the environment (CI sets it) turns our code's warnings into errors; a
+# folder set up earlier with another value is set up again.
+werror=${KUBRANO_WERROR:-}
+[[ -n "$werror" ]] && cmake_args+=("-DKUBRANO_WERROR=$werror")
 
 # Measured: one step of the game's first build took this long on one core of a two-core machine
 # without a compiler cache.
 seconds_per_step=3
+
+configured_werror() { sed -n 's/^KUBRANO_WERROR:BOOL=//p' "$build_dir/CMakeCache.txt" 2>/dev/null; }
+if [[ -f "$build_dir/build.ninja" && -n "$werror" && "$(configured_werror)" != "$werror" ]]; then
+  echo "Setting up $build_dir/ again with KUBRANO_WERROR=$werror..."
+  cmake -S . -B "$build_dir" "${cmake_args[@]}" >"$build_dir/configure.log" 2>&1 || {
+    cat "$build_dir/configure.log" >&2
+    exit 1
+  }
+fi
 
 if [[ ! -f "$build_dir/build.ninja" ]]; then
   # A folder made earlier with another generator cannot change generator in place: CMake would

@@ -1,15 +1,114 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fails when a file of the toolkit-free layers includes a Qt or SDL header.
+# Checks the layers' include rules over the tree at -DROOT=...:
+#   -DCHECK=toolkit  no file of the toolkit-free layers includes a Qt or SDL header;
+#   -DCHECK=layers   each layer includes only itself and the layers it stands on.
+# A file's layer is its folder under src/ (app/ and tools/ are layers of their own); an include
+# names a layer by its first folder ("rules/field.h"), and one without a folder is the file's own.
+# Fails with one line for each offending include.
+cmake_minimum_required(VERSION 3.25)
+
+# What each layer may include besides itself: base below everything, then platform and rules at
+# the bottom, computer over rules, play over both, game over play, main over game, app and tools
+# on top. Beside them, play may read the player's files through the platform's file checks,
+# which use no toolkit (the library kubrano_files), as the command-line tools do.
+set(below_base "")
+set(below_platform base)
+set(below_rules base)
+set(below_computer base rules)
+set(below_play base rules computer)
+set(below_game base platform rules computer play)
+set(below_main base platform rules computer play game)
+set(below_app base platform rules computer play game main)
+set(below_tools base platform rules computer play game main)
+set(layers base platform rules computer play game main app tools)
+set(toolkit_free base rules computer play)
+set(platform_file_checks platform/checked_file.h platform/result.h)
+set(file_check_users play)
+
+function(layer_folder layer out)
+  if(layer STREQUAL "app" OR layer STREQUAL "tools")
+    set(${out} ${ROOT}/${layer} PARENT_SCOPE)
+  else()
+    set(${out} ${ROOT}/src/${layer} PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(layer_files layer out)
+  if(layer STREQUAL "platform-file-checks")
+    list(TRANSFORM platform_file_checks PREPEND ${ROOT}/src/ OUTPUT_VARIABLE files)
+    set(existing "")
+    foreach(f ${files})
+      if(EXISTS ${f})
+        list(APPEND existing ${f})
+      endif()
+    endforeach()
+    set(${out} ${existing} PARENT_SCOPE)
+    return()
+  endif()
+  layer_folder(${layer} folder)
+  file(GLOB_RECURSE files ${folder}/*.h ${folder}/*.cpp)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Why an include of `layer` breaks a rule, in `out`; empty when it breaks none.
+function(toolkit_offence layer include out)
+  set(${out} "" PARENT_SCOPE)
+  if(include MATCHES "^<(Q[A-Za-z]|SDL)")
+    set(${out} "a toolkit header in the toolkit-free ${layer}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(layers_offence layer include out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT include MATCHES "^\"([A-Za-z_]+)/")
+    return()  # the file's own folder
+  endif()
+  set(used ${CMAKE_MATCH_1})
+  if(NOT used IN_LIST layers OR used STREQUAL layer OR used IN_LIST below_${layer})
+    return()
+  endif()
+  string(REGEX REPLACE "^\"([^\"]*)\".*" "\\1" header "${include}")
+  if(layer IN_LIST file_check_users AND header IN_LIST platform_file_checks)
+    return()
+  endif()
+  string(REPLACE ";" " " allowed "${below_${layer}}")
+  if(allowed STREQUAL "")
+    set(allowed "nothing")
+  endif()
+  set(${out} "${layer} may include ${allowed}, not ${used}" PARENT_SCOPE)
+endfunction()
+
+if(CHECK STREQUAL "toolkit")
+  # The platform's file checks are read by a toolkit-free layer, so they stay free of it too.
+  set(checked ${toolkit_free} platform-file-checks)
+elseif(CHECK STREQUAL "layers")
+  set(checked ${layers})
+else()
+  message(FATAL_ERROR "CHECK must be toolkit or layers, not '${CHECK}'")
+endif()
+
 set(offenders "")
-foreach(dir rules computer play)
-  file(GLOB_RECURSE files ${ROOT}/src/${dir}/*.h ${ROOT}/src/${dir}/*.cpp)
+foreach(layer ${checked})
+  layer_files(${layer} files)
   foreach(f ${files})
-    file(STRINGS ${f} hits REGEX "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|SDL)")
-    if(hits)
-      list(APPEND offenders "${f}: ${hits}")
-    endif()
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" include "${line}")
+      string(STRIP "${include}" include)
+      cmake_language(CALL ${CHECK}_offence ${layer} "${include}" why)
+      if(why)
+        file(RELATIVE_PATH name ${ROOT} ${f})
+        list(APPEND offenders "${name}: #include ${include} (${why})")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
+
 if(offenders)
-  message(FATAL_ERROR "toolkit headers in a toolkit-free layer:\n${offenders}")
+  # One plain line each, unwrapped, so that an editor can jump to the file.
+  foreach(line ${offenders})
+    message("${line}")
+  endforeach()
+  list(LENGTH offenders count)
+  message(FATAL_ERROR "${count} include(s) break the layers' rules")
 endif()

@@ -1,7 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main/display_scale.h"
 
+#include <QtGlobal>
+
+// The global factor is set through Qt's private scaling class, in the form it has in the Qt
+// this was written for (6.4); another Qt gets the public variable, read as the application starts.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#define KUBRANO_PRIVATE_SCALING 1
 #include <QtGui/private/qhighdpiscaling_p.h>
+#else
+#define KUBRANO_PRIVATE_SCALING 0
+#endif
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,7 +18,6 @@
 #include <cmath>
 
 #include "main/main_window.h"
-#include "main/settings_store.h"
 
 namespace kubrano::frontend {
 
@@ -25,15 +33,14 @@ int default_scale(int available_height, int window_height) {
     return std::clamp(available_height / 2 / window_height, min_scale, max_scale);
 }
 
-ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& start_dir,
-                         const std::string& start_folder) {
+ScaleChoice choose_scale(std::optional<int> from_command_line, const std::optional<QString>& stored,
+                         const QString& file) {
     ScaleChoice choice;
     if (from_command_line) {
         choice.factor = *from_command_line;
         return choice;
     }
-    const SettingsStore store(start_dir, {}, start_folder);
-    if (const std::optional<QString> stored = store.stored_scale()) {
+    if (stored) {
         if (const auto factor = parse_scale(*stored)) {
             choice.factor = *factor;
             return choice;
@@ -41,7 +48,7 @@ ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& st
         choice.problem = QStringLiteral(
                              "The scale \"%1\" under [Misc] in %2 is not a whole number from %3 "
                              "to %4; the screen's own size chooses the scale.")
-                             .arg(*stored, store.path())
+                             .arg(*stored, file)
                              .arg(min_scale)
                              .arg(max_scale);
     }
@@ -52,10 +59,20 @@ ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& st
     return choice;
 }
 
+void prepare_scale(std::optional<int> from_command_line) {
+    if (KUBRANO_PRIVATE_SCALING || !from_command_line || *from_command_line == 1) return;
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(*from_command_line));
+}
+
 void apply_scale(int factor) {
     // Qt reads QT_SCALE_FACTOR only while the application starts, before the screens are known;
-    // the default needs the screen, so the factor is set here, before the first window.
+    // the default and the settings file's scale are known later, so the factor is set here,
+    // before the first window. Without the private call only the command line's scale applies.
+#if KUBRANO_PRIVATE_SCALING
     if (factor != 1) QHighDpiScaling::setGlobalFactor(factor);
+#else
+    Q_UNUSED(factor);
+#endif
 }
 
 QPixmap crisp_pixmap(const QImage& picture, qreal device_pixel_ratio) {

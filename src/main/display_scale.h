@@ -30,12 +30,15 @@ struct ScaleChoice {
     QString problem;  // a stored value that could not be used, for the player to read
 };
 
-// The command line's scale, else the one stored under [Misc] in the settings file in
-// `start_dir`, else the default for the primary screen's available height. When the player set
-// QT_SCALE_FACTOR for Qt, the default leaves Qt's own scaling alone (factor 1).
-// `start_folder`: `start_dir` in the file system's bytes when known apart (settings_store.h).
-ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& start_dir,
-                         const std::string& start_folder = {});
+// The command line's scale, else the one `stored` under [Misc] in the settings file `file`, else
+// the default for the primary screen's available height. When the player set QT_SCALE_FACTOR
+// for Qt, the default leaves Qt's own scaling alone (factor 1).
+ScaleChoice choose_scale(std::optional<int> from_command_line, const std::optional<QString>& stored,
+                         const QString& file);
+
+// Before the application exists: a scale the command line chose, through Qt's own variable, for
+// a Qt that `apply_scale` cannot serve.
+void prepare_scale(std::optional<int> from_command_line);
 
 // Draws every window at `factor`. Call once the application exists and before any window.
 void apply_scale(int factor);

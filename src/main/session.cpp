@@ -28,7 +28,11 @@ Session::Session(SessionHooks hooks)
       music_(sound_),
       store_(hooks_.start_dir,
              SettingsHooks{hooks_.today, [this](const QString& file) { read_theme(file); },
-                           [this](const QString& text) { show_message(text); }},
+                           [this](const QString& text) { show_message(text); },
+                           [this](const Settings& settings) {
+                               if (hooks_.settings_read)
+                                   hooks_.settings_read(settings, store_.path());
+                           }},
              hooks_.start_folder),
       replays_(hooks_.start_dir) {
     music_.set_completion_handler([this] { MPlayer1Notify(); });

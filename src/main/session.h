@@ -62,6 +62,9 @@ struct SessionHooks {
     std::function<FailedSave(const QString& message)> ask_after_failed_save;
     // True once a stop signal came: messages then go to standard error, and nothing is asked.
     std::function<bool()> stopping;
+    // Called once the settings file at `file` is read, before the session shows anything: the
+    // scale is chosen here, before the first window.
+    std::function<void(const Settings& settings, const QString& file)> settings_read;
 };
 
 SessionHooks default_session_hooks();

@@ -155,12 +155,15 @@ void SettingsStore::restore_defaults(Settings& settings, Winlist& winlist,
 
 RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
                                         play::KeyBindings& bindings) {
-    claim_folder();
     platform::IniFile file{std::filesystem::path(file_path())};
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
     const platform::Result<> loaded = file.load();
     known_fingerprint_ = file.fingerprint();
+    settings.scale.reset();
+    if (loaded && file.contains(u"Misc", u"scale")) settings.scale = file.value(u"Misc", u"scale");
+    if (hooks_.file_read) hooks_.file_read(settings);
+    claim_folder();
     if (!loaded) message(QString::fromStdString(loaded.message()));
     if (!loaded || !file.exists()) {
         restore_defaults(settings, winlist, bindings);
@@ -264,13 +267,6 @@ platform::Result<> SettingsStore::keep_replaced_file() const {
     return platform::replace_file(file_path() + ".bak",
                                   QByteArray(reinterpret_cast<const char*>(found->data()),
                                              static_cast<qsizetype>(found->size())));
-}
-
-std::optional<QString> SettingsStore::stored_scale() const {
-    platform::IniFile file{std::filesystem::path(file_path())};
-    // A file that cannot be read is reported once, by restore.
-    if (!file.load() || !file.contains(u"Misc", u"scale")) return std::nullopt;
-    return file.value(u"Misc", u"scale");
 }
 
 std::string working_folder() {

@@ -51,6 +51,10 @@ struct Settings {
     int repeat_delay = play::default_repeat_delay_ms;
     int repeat_rate = play::default_repeat_rate_ms;
     bool flash = false;  // cleared rows flash before they vanish
+
+    // "scale=" under [Misc] as the player wrote it (display_scale.h reads it); nothing when the
+    // file has none. Never written: only the player sets it.
+    std::optional<QString> scale;
 };
 
 struct SettingsHooks {
@@ -60,6 +64,10 @@ struct SettingsHooks {
     std::function<void(const QString& theme_file)> read_theme;
     // Shows a message to the player (a modal message box in the main window).
     std::function<void(const QString& message)> show_message;
+    // Called by `restore` once the file is read, before any message or theme: what the program
+    // needs before its first window (the scale) is known by then. Optional, as the others are,
+    // but initialised, so that hooks written without it stay free of warnings.
+    std::function<void(const Settings& settings)> file_read = {};
 };
 
 struct RestoredSettings {
@@ -97,10 +105,6 @@ class SettingsStore {
     // the values this run changed are its own, the others stay as that file has them. It is
     // first copied whole to `backup_path()`, and the player is told.
     platform::Result<> save(const Settings& settings, const Winlist& winlist);
-
-    // The scale under [Misc], read as `restore` reads every value; nothing when there is none.
-    // The program needs it before its first window, and so before `restore`.
-    std::optional<QString> stored_scale() const;
 
   private:
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);

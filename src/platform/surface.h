@@ -8,18 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "base/rgb.h"
 #include "platform/result.h"
 
 namespace kubrano::platform {
 
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-inline constexpr Rgb black{0, 0, 0};
+using base::black;
+using base::Rgb;
 
 // A rectangle of pixels. The right and bottom edges are exclusive, so {0, 0, 16, 16} is one
 // cell; a rectangle whose right or bottom edge does not lie beyond its left or top is empty.

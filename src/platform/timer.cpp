@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/timer.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kubrano::platform {
 
 Timer::Timer(int interval_ms, std::function<void()> on_tick)
-    : timer_(std::make_unique<QTimer>()), interval_(std::max(interval_ms, 0)) {
+    : timer_(std::make_unique<QTimer>()), phase_(interval_ms) {
     // The game clocks need millisecond accuracy; a coarse timer would drift by up to 5%.
     timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [tick = std::move(on_tick)] {
@@ -16,20 +15,11 @@ Timer::Timer(int interval_ms, std::function<void()> on_tick)
 }
 
 void Timer::set_interval(int ms) {
-    ms = std::max(ms, 0);
-    if (ms == interval_) return;
-    interval_ = ms;
-    if (enabled_) restart();
+    apply(phase_.set_interval(ms));
 }
 
 void Timer::set_enabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    if (enabled_) {
-        restart();
-    } else {
-        timer_->stop();
-    }
+    apply(phase_.set_enabled(enabled));
 }
 
 void Timer::sleep() {
@@ -37,12 +27,13 @@ void Timer::sleep() {
 }
 
 void Timer::wake() {
-    if (enabled_ && !timer_->isActive()) restart();
+    if (enabled() && !timer_->isActive()) apply(phase_.restart());
 }
 
-void Timer::restart() {
-    ++restarts_;
-    timer_->start(interval_);
+void Timer::apply(base::ClockPhase::Change change) {
+    using Change = base::ClockPhase::Change;
+    if (change == Change::restart) timer_->start(phase_.interval());
+    if (change == Change::stop) timer_->stop();
 }
 
 }  // namespace kubrano::platform

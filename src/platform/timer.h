@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A message-driven timer with the classic semantics the game's clocks rely on: setting the
-// interval it already has keeps its phase, while a new interval, enabling or disabling restarts
-// the period. Ticks arrive on the UI thread between other events.
+// A message-driven timer that keeps the game clocks' phase rule (base/clock_phase.h). Ticks
+// arrive on the UI thread between other events.
 
 #include <QTimer>
 #include <functional>
 #include <memory>
+
+#include "base/clock_phase.h"
 
 namespace kubrano::platform {
 
@@ -22,20 +23,18 @@ class Timer {
     // period so short that its phase means nothing.
     void sleep();
     void wake();
-    bool sleeping() const { return enabled_ && !timer_->isActive(); }
-    int interval() const { return interval_; }
-    bool enabled() const { return enabled_; }
+    bool sleeping() const { return enabled() && !timer_->isActive(); }
+    int interval() const { return phase_.interval(); }
+    bool enabled() const { return phase_.enabled(); }
 
     // How often the period restarted; for tests of the phase rule.
-    int restarts() const { return restarts_; }
+    int restarts() const { return phase_.restarts(); }
 
   private:
-    void restart();
+    void apply(base::ClockPhase::Change change);
 
     std::unique_ptr<QTimer> timer_;
-    int interval_;
-    bool enabled_ = false;
-    int restarts_ = 0;
+    base::ClockPhase phase_;
 };
 
 }  // namespace kubrano::platform

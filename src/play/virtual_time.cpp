@@ -11,29 +11,28 @@ constexpr std::uint64_t day_ms = 24ULL * 60 * 60 * 1000;
 }
 
 VirtualClock::VirtualClock(VirtualTime& time, int interval_ms, std::function<void()> on_tick)
-    : time_(time), interval_(std::max(interval_ms, 0)), on_tick_(std::move(on_tick)) {}
+    : time_(time), phase_(interval_ms), on_tick_(std::move(on_tick)) {}
 
 void VirtualClock::set_interval(int ms) {
-    ms = std::max(ms, 0);
-    if (ms == interval_) return;
-    interval_ = ms;
-    if (enabled_) restart();
+    apply(phase_.set_interval(ms));
 }
 
 void VirtualClock::set_enabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    if (enabled_) restart();
+    apply(phase_.set_enabled(enabled));
 }
 
-void VirtualClock::restart() {
+void VirtualClock::apply(base::ClockPhase::Change change) {
+    // A stopped clock is passed over by VirtualTime until it is enabled again.
+    if (change == base::ClockPhase::Change::restart) due_ = time_.now() + period();
+}
+
+std::uint64_t VirtualClock::period() const {
     // A zero interval still lets time move on, as a message-driven timer does.
-    due_ = time_.now() + static_cast<std::uint64_t>(std::max(interval_, 1));
-    ++restarts_;
+    return static_cast<std::uint64_t>(std::max(phase_.interval(), 1));
 }
 
 void VirtualClock::tick() {
-    due_ += static_cast<std::uint64_t>(std::max(interval_, 1));
+    due_ += period();
     if (on_tick_) on_tick_();
 }
 
@@ -48,7 +47,7 @@ std::uint32_t VirtualTime::milliseconds_of_day() {
 VirtualClock* VirtualTime::next_due() {
     VirtualClock* next = nullptr;
     for (VirtualClock& clock : clocks_) {
-        if (clock.enabled_ && (!next || clock.due_ < next->due_)) next = &clock;
+        if (clock.enabled() && (!next || clock.due_ < next->due_)) next = &clock;
     }
     return next;
 }

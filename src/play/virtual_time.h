@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clocks that tick in virtual time, for playing whole games without a window: the simulator,
-// the demo's tests and the game's own tests. Each clock keeps the same rules as the window's
-// timers (the same interval keeps the phase; a change restarts the period).
+// the demo's tests and the game's own tests. Each clock keeps the same phase rule as the
+// window's timers (base/clock_phase.h).
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 
+#include "base/clock_phase.h"
 #include "play/clock.h"
 #include "rules/chance.h"
 
@@ -21,23 +22,22 @@ class VirtualClock final : public Clock {
 
     void set_interval(int ms) override;
     void set_enabled(bool enabled) override;
-    int interval() const override { return interval_; }
-    bool enabled() const override { return enabled_; }
+    int interval() const override { return phase_.interval(); }
+    bool enabled() const override { return phase_.enabled(); }
 
     std::uint64_t due() const { return due_; }
     // How often the period restarted; for tests of the phase rule.
-    int restarts() const { return restarts_; }
+    int restarts() const { return phase_.restarts(); }
 
   private:
     friend class VirtualTime;
-    void restart();
+    void apply(base::ClockPhase::Change change);
+    std::uint64_t period() const;
     void tick();
 
     VirtualTime& time_;
-    int interval_;
-    bool enabled_ = false;
+    base::ClockPhase phase_;
     std::uint64_t due_ = 0;
-    int restarts_ = 0;
     std::function<void()> on_tick_;
 };
 

@@ -9,19 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/rgb.h"
 #include "chance.h"
 #include "field.h"
 
 namespace kubrano::rules {
 
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-inline constexpr Rgb black{0, 0, 0};
+using base::black;
+using base::Rgb;
 // The colour of the attack in a log entry: 7089841 as the old colour value, 0x6C2EB1 in BGR.
 inline constexpr Rgb attack_colour{177, 46, 108};
 

@@ -3,12 +3,15 @@
 # The windows under a real window manager, on a screen of KUBRANO_E2E_SCREEN pixels with the
 # game drawn at scale SCALE: the game window opens wholly on the screen at its own size, beside
 # the main window where there is room, and the key dialog has no title bar with buttons.
-#   windows_test.sh PROGRAM ASSETS SCALE BESIDE    (BESIDE: yes when the screen has room for it)
+#   windows_test.sh PROGRAM ASSETS SCALE BESIDE [FROM]
+# BESIDE: yes when the screen has room for it. FROM: "option" (the default) gives the scale on the
+# command line, "file" in the settings file, as a player who keeps it writes it there.
 set -euo pipefail
 program=$1
 assets=$2
 scale=$3
 beside=$4
+from=${5:-option}
 source "$(dirname "$0")/xvfb_session.sh"
 
 # A position in the main window at the game's scale.
@@ -19,7 +22,12 @@ start_xvfb
 read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry)"
 seed_game_dir "$assets"
 write_settings Ada off off
-start_game "$program" --scale "$scale"
+if [[ "$from" == file ]]; then
+  printf '[Misc]\nscale=%s\n' "$scale" >>"$game_dir/kubrano.ini"
+  start_game "$program"
+else
+  start_game "$program" --scale "$scale"
+fi
 main=$(main_window_id)
 # The window manager decorates the window once it is mapped.
 sleep 1

@@ -53,6 +53,8 @@ start_xvfb() {
   [[ -s "$session_dir/display" ]] || fail "Xvfb did not start: $(cat "$session_dir/xvfb.log")"
   export DISPLAY=":$(cat "$session_dir/display")"
   export QT_QPA_PLATFORM=xcb
+  # The game's sounds and music play into nothing, whatever the caller's sound is.
+  export SDL_AUDIODRIVER=dummy
   export XDG_RUNTIME_DIR="$session_dir/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   # The rendered music stays with the session, not in the user's cache.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "main/display_scale.h"
+#include "main/settings_store.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -121,6 +122,17 @@ TEST(DisplayScale, DefaultIsTheLargestThatKeepsTheWindowWithinHalfTheScreen) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(default_scale(c.available, 456), c.expected) << c.available;
+}
+
+// The scale as the program chooses it: from the settings that the store read from the folder.
+using frontend::choose_scale;
+ScaleChoice choose_scale(std::optional<int> from_command_line, const QString& start_dir) {
+    SettingsStore store(start_dir, {[] { return QStringLiteral("16/12/2026"); }, {}, {}, {}});
+    Settings settings;
+    Winlist winlist;
+    play::KeyBindings bindings;
+    store.restore(settings, winlist, bindings);
+    return choose_scale(from_command_line, settings.scale, store.path());
 }
 
 TEST(DisplayScale, CommandLineWinsOverTheSettingsFileWhichWinsOverTheScreen) {

@@ -165,7 +165,7 @@ TEST_P(BrokenThemeFiles, AreNamedAndTheGameStillPlaysAndLosesNothing) {
 
 void truncate(const QString& file, double keep) {
     const QByteArray bytes = read_bytes(file);
-    write_bytes(file, bytes.left(static_cast<qsizetype>(bytes.size() * keep)));
+    write_bytes(file, bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * keep)));
 }
 
 void set_theme_value(PlayerFolder& folder, QStringView section, QStringView key,
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                        set_theme_value(f, u"Music", u"midifile", long_name);
                    },
                    "Cannot load the theme picture"}),
-    [](const ::testing::TestParamInfo<ThemeFault>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ThemeFault>& test) { return test.param.name; });
 
 // Each numeric list with a damaged item: the player learns which, and every other value, the
 // other lists included, is read and saved as it stood.

@@ -12,6 +12,7 @@
 #include "main/display_scale.h"
 #include "main/key_dialog.h"
 #include "program_table.h"
+#include "support/headless.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -91,6 +92,7 @@ TEST(ScaleTwo, TheLogoIsEnlargedPixelForPixel) {
 }  // namespace kubrano::frontend
 
 int main(int argc, char** argv) {
+    kubrano::testing::use_headless_environment();
     QApplication app(argc, argv);
     // Before the first window, as the program itself does.
     kubrano::frontend::apply_scale(2);

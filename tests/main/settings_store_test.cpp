@@ -271,7 +271,7 @@ TEST_F(SettingsStoreTest, ARepeatedSectionIsReadAsOneAndSavedInPlace) {
     SettingsStore store = make_store();
     restore(store);
     EXPECT_TRUE(controls_.quick_fall);
-    EXPECT_EQ(store.stored_scale(), QStringLiteral("2"));
+    EXPECT_EQ(controls_.scale, QStringLiteral("2"));
     ASSERT_TRUE(store.save(controls_, winlist_));
     const QByteArray saved = ini_contents();
     // A key the file lacked joins the first part.
@@ -654,6 +654,51 @@ TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ini_contents(), replacement);
     EXPECT_FALSE(QFile::exists(store.backup_path()));
+}
+
+// The program needs the scale before its first window: the store hands it over as soon as the
+// file is read, before any message to the player and before the theme.
+TEST_F(SettingsStoreTest, TheScaleIsHandedOverBeforeAnyMessageOrTheme) {
+    const struct {
+        const char* name;
+        QByteArray ini;  // empty: no file
+        bool folder_in_place;
+        std::optional<QString> scale;
+    } cases[] = {
+        {"no file", {}, false, std::nullopt},
+        {"no scale", "[Main]\nNickname=Anna\ntheme=t.ini\nPoints=x\n", false, std::nullopt},
+        {"a scale with bad numbers", "[Main]\ntheme=t.ini\nPoints=x\n[Misc]\nscale=3\n", false,
+         QStringLiteral("3")},
+        {"a scale as written", "[Misc]\nscale= huge \n", false, QStringLiteral("huge")},
+        {"a folder in the file's place", {}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir_.path()));
+        if (!c.ini.isEmpty()) write_ini(c.ini);
+        if (c.folder_in_place) {
+            ASSERT_TRUE(QDir().mkdir(ini_path()));
+        }
+        QStringList steps;
+        std::optional<QString> handed_over;
+        SettingsStore store(
+            dir_.path(),
+            {[this] { return today_; }, [&](const QString&) { steps << QStringLiteral("theme"); },
+             [&](const QString&) { steps << QStringLiteral("message"); },
+             [&](const Settings& settings) {
+                 steps << QStringLiteral("read");
+                 handed_over = settings.scale;
+             }});
+        Settings settings;
+        settings.scale = QStringLiteral("left from before");
+        store.restore(settings, winlist_, bindings_);
+        ASSERT_FALSE(steps.isEmpty());
+        EXPECT_EQ(steps.front(), QStringLiteral("read"));
+        EXPECT_EQ(steps.count(QStringLiteral("read")), 1);
+        EXPECT_EQ(handed_over, c.scale);
+        EXPECT_EQ(settings.scale, c.scale);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "main/display_scale.h"
 #include "program_table.h"
+#include "support/headless.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--scale=", 8) == 0)
             kubrano::frontend::scale = std::atoi(argv[i] + 8);
     }
+    kubrano::testing::use_headless_environment();
     QApplication app(argc, argv);
     // Before the first window, as the program itself does.
     kubrano::frontend::apply_scale(kubrano::frontend::scale);

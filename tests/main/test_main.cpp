@@ -6,7 +6,10 @@
 
 #include <QApplication>
 
+#include "support/headless.h"
+
 int main(int argc, char** argv) {
+    kubrano::testing::use_headless_environment();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

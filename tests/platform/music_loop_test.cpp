@@ -20,10 +20,14 @@ constexpr std::int64_t pass = 2'000;
 std::vector<float> rendered_pass(std::int64_t tail) {
     std::vector<float> out;
     for (std::int64_t t = 0; t < pass + tail; ++t) {
-        const double note_start = t < pass ? std::floor(t / 500.0) * 500.0 : 1500.0;
-        const double age = (t - note_start) / rate;
+        const auto at = static_cast<double>(t);
+        const double note_start = t < pass ? std::floor(at / 500.0) * 500.0 : 1500.0;
+        const double age = (at - note_start) / rate;
         const double ring = std::exp(-4.0 * age);
-        const double fade = t < pass ? 1.0 : std::max(0.0, 1.0 - double(t - pass) / tail);
+        const double fade =
+            t < pass
+                ? 1.0
+                : std::max(0.0, 1.0 - static_cast<double>(t - pass) / static_cast<double>(tail));
         const double tone = 0.4 * ring * fade * std::sin(2 * std::numbers::pi * 330.0 * age);
         const double offset = -0.015 * ring * fade;
         out.push_back(static_cast<float>(tone + offset));
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, LoopArrangement,
                          ::testing::Values(TailCase{"no_tail", 0},
                                            TailCase{"tail_shorter_than_a_pass", 1'500},
                                            TailCase{"tail_longer_than_a_pass", 5'000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LoopArrangementOffset, TheSoundfontsOffsetIsGone) {
     const LoopedTune tune = arrange_loop(rendered_pass(1'500), pass, rate);
@@ -109,7 +113,7 @@ TEST(LoopArrangementOffset, TheSoundfontsOffsetIsGone) {
     for (std::int64_t i = 2 * tune.loop_start; i < 2 * tune.frames(); ++i) {
         sum += tune.samples[static_cast<std::size_t>(i)];
     }
-    const double mean = sum / (2.0 * tune.loop_frames) / 32767.0;
+    const double mean = sum / (2.0 * static_cast<double>(tune.loop_frames)) / 32767.0;
     // Before, the offset is -0.015 wherever a note sounds: about -0.005 on average here.
     EXPECT_LT(std::abs(mean), 0.0002) << mean;
 }

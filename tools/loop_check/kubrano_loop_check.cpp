@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
                   << pass << " of the tune)\n";
         return 2;
     }
-    std::printf("music starts at %.3f s, loop point at %.3f s\n", f.music_start / double(rate),
-                f.loop_point / double(rate));
+    std::printf("music starts at %.3f s, loop point at %.3f s\n",
+                static_cast<double>(f.music_start) / rate,
+                static_cast<double>(f.loop_point) / rate);
     std::printf("the second pass begins %.1f ms after the loop point\n", f.restart_ms);
     std::printf("gap at the loop point: %.1f ms (the music's own longest: %.1f ms)\n", f.gap_ms,
                 f.own_gap_ms);
