@@ -45,10 +45,13 @@ QString result_file_word(play::ReplayResult result) {
     return QStringLiteral("unfinished");
 }
 
-ReplayStore::ReplayStore(const QString& start_dir)
-    : folder_(QDir(start_dir).filePath(QStringLiteral("replays"))) {}
+ReplayStore::ReplayStore(const QString& start_dir, const std::string& start_folder)
+    : folder_(QDir(start_dir).filePath(QStringLiteral("replays"))),
+      unnamed_(!start_folder.empty() &&
+               QFile::encodeName(start_dir).toStdString() != start_folder) {}
 
 QStringList ReplayStore::names() const {
+    if (unnamed_) return {};
     QStringList names =
         QDir(folder_).entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name);
     std::reverse(names.begin(), names.end());
@@ -66,6 +69,11 @@ QString ReplayStore::unused_name(const play::Replay& replay) const {
 }
 
 std::optional<QString> ReplayStore::keep(const play::Replay& replay) {
+    if (unnamed_)
+        return QStringLiteral(
+                   "Unable to keep replays in \"%1\": the folder's name is not valid in this "
+                   "system's encoding.")
+            .arg(folder_);
     if (!QDir().mkpath(folder_))
         return QStringLiteral("Unable to make the replays folder \"%1\".").arg(folder_);
     const QString path = QDir(folder_).filePath(unused_name(replay));

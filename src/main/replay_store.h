@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "play/replay.h"
@@ -27,8 +28,9 @@ class ReplayStore {
     // Games kept whatever their result; won games are kept beyond these.
     static constexpr int kept_games = 100;
 
-    // `start_dir` is the folder of kubrano.ini.
-    explicit ReplayStore(const QString& start_dir);
+    // `start_dir` is the folder of kubrano.ini; `start_folder` the same in the file system's
+    // bytes when known apart (settings_store.h).
+    explicit ReplayStore(const QString& start_dir, const std::string& start_folder = {});
 
     const QString& folder() const { return folder_; }
 
@@ -46,6 +48,9 @@ class ReplayStore {
     void remove_beyond_keep() const;
 
     QString folder_;
+    // A folder whose name Qt cannot spell (bytes that are not valid in the locale's encoding):
+    // its replays would land in a folder of another name, so none are kept.
+    bool unnamed_ = false;
 };
 
 // The word a file name gives each result.

@@ -34,7 +34,7 @@ Session::Session(SessionHooks hooks)
                                    hooks_.settings_read(settings, store_.path());
                            }},
              hooks_.start_folder),
-      replays_(hooks_.start_dir) {
+      replays_(hooks_.start_dir, hooks_.start_folder) {
     music_.set_completion_handler([this] { MPlayer1Notify(); });
     const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
     start_allowed_ = restored.enable_start;
