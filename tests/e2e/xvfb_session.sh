@@ -42,8 +42,11 @@ fail() {
 }
 
 start_xvfb() {
-  # -displayfd picks a free display, so several tests can run at once.
-  Xvfb -displayfd 3 -screen 0 "${KUBRANO_E2E_SCREEN:-1024x768}x24" -nolisten tcp 3>"$session_dir/display" \
+  # -displayfd picks a free display, so several tests can run at once. -noreset: by default the
+  # server resets whenever its last client leaves (a poll with xdotool or obxprop), and a program
+  # that connects during the reset is refused, which a busy machine made happen now and then.
+  Xvfb -displayfd 3 -screen 0 "${KUBRANO_E2E_SCREEN:-1024x768}x24" -nolisten tcp -noreset \
+    3>"$session_dir/display" \
     >"$session_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
