@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kubrano"));
     // The installed menu entry and icon carry this name; desktops match the windows to them.
     QApplication::setDesktopFileName(QStringLiteral(KUBRANO_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
     // Being told to stop ends the program as Exit does, with the settings saved. The handlers
     // come before anything that starts SDL (the session does), and a stop also closes the modal
     // boxes that may be open: one at start-up, "error, no move found", a failed save's question.
@@ -88,8 +87,9 @@ int main(int argc, char** argv) {
     };
 
     // The session reads the settings and makes the game window; the main window and the demo
-    // are views of it, made after it and destroyed before it.
-    frontend::Session session(std::move(hooks));
+    // are views of it, made after it and destroyed before it. Sound and gamepads come once the
+    // first window shows (below).
+    frontend::Session session(std::move(hooks), frontend::Session::StagedStart{});
     frontend::MainWindow window(session);
     main_window = &window;
     // Told to stop while the session was being made: it ends before it shows anything.
@@ -113,6 +113,13 @@ int main(int argc, char** argv) {
             return frontend::usage_error_status;
         }
     }
+    // What the first window does not show comes just after it is on the screen. A timer of one
+    // millisecond, not zero: a zero timer runs before the frame has reached the X server.
+    QTimer::singleShot(1, &window, [&session] {
+        // The icon theme's look-up reads the icon folders.
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
+        session.open_sound_later({});
+    });
     if (!scale.problem.isEmpty()) {
         // Once the window is up, so that the message has something to stand in front of.
         QTimer::singleShot(0, &window, [&window, &scale] {

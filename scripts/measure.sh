@@ -12,8 +12,10 @@
 #        with the no-delay mode ("Swiftfall")
 # The game plays its music from the rendered file: the script waits for it before each game
 # (unless the program has no renderer, as before it had one).
-# Usage: scripts/measure.sh [ROUNDS] [GAMES] [SECONDS_PER_GAME] [PROGRAM]
-#        (defaults 20, 3, 20 and build/bin/kubrano)
+# Usage: scripts/measure.sh [ROUNDS] [GAMES] [SECONDS_PER_GAME] [PROGRAM] [EARLIER_PROGRAM]
+#        (defaults 20, 3, 20 and build/bin/kubrano); an earlier build of the game, when given,
+#        joins the start-up rounds, so that a change is measured against what it changes
+
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,6 +24,8 @@ games=${2:-3}
 seconds=${3:-20}
 program=$(realpath -m "${4:-$root/build/bin/kubrano}")
 [[ -x "$program" ]] || { echo "build first: scripts/build.sh" >&2; exit 1; }
+earlier=${5:+$(realpath -m "$5")}
+[[ -z "$earlier" || -x "$earlier" ]] || { echo "no program at $5" >&2; exit 1; }
 
 as_root() { if ((EUID == 0)); then "$@"; else sudo "$@"; fi; }
 need_package() {
@@ -60,6 +64,7 @@ write_settings Bench on off
 start_command() {
   case $1 in
     kubrano) echo env -C "$game_dir" "$program" ;;
+    earlier) echo env -C "$game_dir" "$earlier" ;;
     ltris) echo env HOME="$ltris_home" "$ltris" ;;
     qt) echo "$tools/bare-qt-window" ;;
   esac
@@ -68,13 +73,15 @@ measure_start() { "$tools/first-content" $(start_command "$1"); }
 
 declare -A shown libraries
 contenders=(kubrano ltris qt)
+[[ -z "$earlier" ]] || contenders+=(earlier)
+count=${#contenders[@]}
 load_before=$(load)
 # The first start renders the music and warms the file caches for every program.
 for who in "${contenders[@]}"; do measure_start "$who" >/dev/null; done
 for round in $(seq "$rounds"); do
   # An order that turns every round, so that none always runs right after the same neighbour.
-  for i in 0 1 2; do
-    who=${contenders[$(((round + i) % 3))]}
+  for ((i = 0; i < count; i++)); do
+    who=${contenders[$(((round + i) % count))]}
     read -r ms libs <<<"$(measure_start "$who")"
     shown[$who]+="$ms "
     libraries[$who]+="$libs "
@@ -129,6 +136,11 @@ awk -v g="$game" -v l="$ltris_ms" -v q="$qt" \
 printf 'shared libraries mapped at the first content: kubrano %s, LTris %s, bare Qt window %s\n' \
   "$(median_of "${libraries[kubrano]}")" "$(median_of "${libraries[ltris]}")" \
   "$(median_of "${libraries[qt]}")"
+if [[ -n "$earlier" ]]; then
+  before_ms=$(median_of "${shown[earlier]}")
+  awk -v g="$game" -v b="$before_ms" -v l="$(median_of "${libraries[earlier]}")" \
+    'BEGIN { printf "  the earlier build: %s ms to first content (now %.2f of it), %s libraries\n", b, g / b, l }'
+fi
 echo "a game with music, median of $games:"
 echo "  peak memory $(($(printf '%s\n' "${memory[@]}" | median) / 1024)) MB (goal at most 50)"
 echo "  CPU $(printf '%s\n' "${cpu[@]}" | median)% of one core (goal at most 1)," \

@@ -5,9 +5,15 @@
 
 namespace kubrano::game {
 
-GamepadControl::GamepadControl(GameWindow& window, const play::KeyBindings& keys)
-    : window_(window), keys_(keys) {
+GamepadControl::GamepadControl(GameWindow& window, const play::KeyBindings& keys, Start when)
+    : window_(window), keys_(keys), pads_(platform::Gamepads::StartLater{}) {
     clock_.start();
+    if (when == Start::now) start();
+}
+
+void GamepadControl::start() {
+    if (timer_.isActive()) return;
+    pads_.start();
     if (!pads_.available()) return;  // no controller support here: nothing to poll
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });

@@ -25,8 +25,12 @@ class GamepadControl {
     static constexpr int attached_poll_ms = 8;
     static constexpr int hot_plug_poll_ms = 100;
 
-    // `keys` are read at every press, so that a new binding takes effect at once.
-    GamepadControl(GameWindow& window, const play::KeyBindings& keys);
+    // `keys` are read at every press, so that a new binding takes effect at once. The pads are
+    // watched from start() on, at once unless asked for later (the program's start asks SDL
+    // for them once its first window shows).
+    enum class Start { now, later };
+    GamepadControl(GameWindow& window, const play::KeyBindings& keys, Start when = Start::now);
+    void start();
 
     GamepadKeys& keys() { return pad_keys_; }
     platform::Gamepads& pads() { return pads_; }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QFile>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -31,6 +32,7 @@
 #include "main/theme.h"
 #include "main/window_placement.h"
 #include "main/winlist_view.h"
+#include "platform/surface.h"
 
 namespace kubrano::frontend {
 
@@ -231,7 +233,9 @@ void MainWindow::build_about_view() {
     logo->setObjectName("logo");
     logo->setGeometry(1, 1, 337, 201);
     // Enlarged pixel for pixel when the program is drawn at a larger scale.
-    logo->setPixmap(crisp_pixmap(QImage(QStringLiteral(":/kubrano/about_logo.bmp")),
+    QFile logo_file(QStringLiteral(":/kubrano/about_logo.bmp"));
+    logo_file.open(QIODevice::ReadOnly);
+    logo->setPixmap(crisp_pixmap(platform::decode_picture(logo_file.readAll(), "bmp"),
                                  logo->devicePixelRatioF()));
 
     lablogo_ = new QLabel(this);

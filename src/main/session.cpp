@@ -2,6 +2,7 @@
 #include "main/session.h"
 
 #include <QMessageBox>
+#include <QObject>
 #include <QPushButton>
 #include <QWidget>
 #include <cstdio>
@@ -23,8 +24,13 @@ SessionHooks default_session_hooks() {
     return hooks;
 }
 
-Session::Session(SessionHooks hooks)
+Session::Session(SessionHooks hooks) : Session(std::move(hooks), StagedStart{}) {
+    take_sound_output(platform::open_sound_output());
+}
+
+Session::Session(SessionHooks hooks, StagedStart)
     : hooks_(std::move(hooks)),
+      sound_(platform::SoundDevice::OpenLater{}),
       music_(sound_),
       store_(hooks_.start_dir,
              SettingsHooks{hooks_.today, [this](const QString& file) { read_theme(file); },
@@ -44,7 +50,48 @@ Session::Session(SessionHooks hooks)
     apply_gamepad_settings(restored.gamepad);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+    if (!sound_opener_.joinable()) return;
+    // Closed before the hand-over came: the output it opened is closed with the sound list.
+    sound_opener_.join();
+    hand_over_.reset();
+    if (sound_.waiting()) sound_.attach(opened_output_);
+}
+
+void Session::open_sound_later(std::function<void()> ready) {
+    if (sound_opener_.joinable() || !sound_.waiting()) return;
+    hand_over_ = std::make_unique<QObject>();
+    sound_opener_ = std::thread([this, ready = std::move(ready)]() mutable {
+        opened_output_ = platform::open_sound_output();
+        platform::release_sdl_thread();
+        QMetaObject::invokeMethod(
+            hand_over_.get(),
+            [this, ready = std::move(ready)] {
+                sound_opener_.join();
+                take_sound_output(opened_output_);
+                if (ready) ready();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Session::take_sound_output(platform::SoundOutput output) {
+    const std::vector<std::string> problems = sound_.attach(output);
+    music_.attach(sound_);
+    gamepads_->start();
+    if (!problems.empty()) {
+        QStringList items;
+        for (const std::string& problem : problems) items << QString::fromStdString(problem);
+        show_message(items.join(QLatin1Char('\n')));
+    }
+    if (!music_chosen()) return;
+    // The tune renders now that the cache can; a game that began meanwhile gets its music.
+    music_.prepare(midi_path(settings_.midi_file, hooks_.start_dir).toStdString());
+    if (game_on()) {
+        open_music_for_start();
+        if (game().state().game_running) music_.play();
+    }
+}
 
 play::Game& Session::game() {
     return game_window_->game();
@@ -57,7 +104,8 @@ void Session::make_game_window() {
     game_window_->set_message_sink(
         [this](const std::string& text) { show_message(QString::fromStdString(text)); });
     show_theme_picture();
-    gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_);
+    gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_,
+                                                       game::GamepadControl::Start::later);
     RecordingHooks recording;
     recording.header = [this] { return header_now(*this, settings_.quick_fall); };
     recording.demo_running = [this] { return demo_running_; };
@@ -172,6 +220,8 @@ void Session::bring_up_game_window() {
 }
 
 void Session::open_music_for_start() {
+    // Until the output opens the tune waits: the hand-over starts it.
+    if (sound_.waiting()) return;
     const QString file = midi_path(settings_.midi_file, hooks_.start_dir);
     if (QString::fromStdString(music_.file_name()) != file) {
         // The game goes on without music; the player learns why.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "play/key_bindings.h"
 #include "rules/chance.h"
 
+class QObject;
 class QWidget;
 
 namespace kubrano::play {
@@ -72,9 +74,20 @@ SessionHooks default_session_hooks();
 class Session final : public play::GameHost {
   public:
     // Reads the settings file and the theme, then makes the game window; what cannot be read is
-    // told to the player.
+    // told to the player. The sound output and the gamepads are open when it returns.
     explicit Session(SessionHooks hooks = default_session_hooks());
+    // The same, but SDL is not touched: sound and gamepads wait for open_sound_later(). Until
+    // then effects are skipped and the music waits.
+    struct StagedStart {};
+    Session(SessionHooks hooks, StagedStart);
     ~Session() override;
+
+    // Loads SDL and opens the sound output on a worker thread, so that the window the player
+    // waits for is not held up; then, on this thread, the effects, the music and the gamepads
+    // start, and `ready` is called. Once only.
+    void open_sound_later(std::function<void()> ready);
+    // False until the sound output, or its absence, has been taken over.
+    bool sound_ready() const { return !sound_.waiting(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -160,6 +173,7 @@ class Session final : public play::GameHost {
     computer::Strength strength() const override;
 
   private:
+    void take_sound_output(platform::SoundOutput output);
     void make_game_window();
     // The game window's and the gamepads' handling options follow the settings.
     void apply_handling();
@@ -190,6 +204,11 @@ class Session final : public play::GameHost {
     ReplayStore replays_;
     // Destroyed before the game window it listens to, keeping a game that is still under way.
     std::unique_ptr<GameRecording> recording_;
+    // The worker that opens the sound output, what it found, and the object its hand-over is
+    // queued to on this thread.
+    std::thread sound_opener_;
+    platform::SoundOutput opened_output_;
+    std::unique_ptr<QObject> hand_over_;
 };
 
 }  // namespace kubrano::frontend

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gamepads.h"
 
-#include <SDL.h>
+#include "platform/sdl_library.h"
 
 #include <algorithm>
 #include <bitset>
@@ -29,7 +29,7 @@ struct Gamepads::Pad {
     std::bitset<pad_button_count> held;     // what was last reported: buttons | stick
 
     ~Pad() {
-        if (controller) SDL_GameControllerClose(controller);
+        if (controller) sdl().SDL_GameControllerClose(controller);
     }
 
     // Reports the buttons whose combined state changed.
@@ -53,11 +53,23 @@ struct Gamepads::Pad {
 };
 
 Gamepads::Gamepads() {
+    start();
+}
+
+Gamepads::Gamepads(StartLater) {}
+
+void Gamepads::start() {
+    if (started_) return;
+    started_ = true;
+    if (!load_sdl()) {
+        error_ = sdl_load_error();
+        return;
+    }
     // The program has no SDL window, so SDL would otherwise think every pad's input is meant
     // for some other program.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    sdl().SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!start_sdl_part(SDL_INIT_GAMECONTROLLER)) {
-        error_ = SDL_GetError();
+        error_ = sdl().SDL_GetError();
         return;
     }
     available_ = true;
@@ -66,7 +78,7 @@ Gamepads::Gamepads() {
 
 Gamepads::~Gamepads() {
     pads_.clear();
-    if (available_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (available_) sdl().SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 Gamepads::Pad* Gamepads::find(std::int32_t instance) {
@@ -77,12 +89,12 @@ Gamepads::Pad* Gamepads::find(std::int32_t instance) {
 }
 
 void Gamepads::open(int device_index) {
-    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    SDL_GameController* controller = sdl().SDL_GameControllerOpen(device_index);
     if (!controller) return;
-    const std::int32_t instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    const std::int32_t instance = sdl().SDL_JoystickInstanceID(sdl().SDL_GameControllerGetJoystick(controller));
     if (find(instance)) {
         // SDL counts opens; the pad is ours once already.
-        SDL_GameControllerClose(controller);
+        sdl().SDL_GameControllerClose(controller);
         return;
     }
     auto pad = std::make_unique<Pad>();
@@ -106,9 +118,9 @@ std::vector<PadEvent> Gamepads::poll() {
     if (!available_) return out;
     // Only the controllers' events are taken: others (SDL's quit request on a signal, the audio
     // devices') stay queued for whoever asks for them.
-    SDL_PumpEvents();
+    sdl().SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+    while (sdl().SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
                           SDL_CONTROLLERSENSORUPDATE) == 1) {
         switch (event.type) {
             case SDL_CONTROLLERDEVICEADDED:
@@ -140,7 +152,7 @@ std::vector<PadEvent> Gamepads::poll() {
         }
     }
     // The raw joystick events behind the controllers' would only pile up.
-    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
+    sdl().SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
     return out;
 }
 

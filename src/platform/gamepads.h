@@ -27,8 +27,13 @@ struct PadEvent {
 
 class Gamepads {
   public:
+    // Starts watching at once.
     Gamepads();
+    // Watches from start() on; SDL is loaded then, not before.
+    struct StartLater {};
+    explicit Gamepads(StartLater);
     ~Gamepads();
+    void start();
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
 
@@ -49,6 +54,7 @@ class Gamepads {
     void close(std::int32_t instance, std::vector<PadEvent>& out);
 
     std::vector<std::unique_ptr<Pad>> pads_;
+    bool started_ = false;
     bool available_ = false;
     std::string error_;
 };

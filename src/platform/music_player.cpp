@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/music_player.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/sdl_library.h"
 
 #include <algorithm>
 
@@ -19,28 +18,35 @@ std::atomic<MusicPlayer*> hooked_player{nullptr};
 }  // namespace
 
 MusicPlayer::MusicPlayer(SoundDevice& device, MusicCacheSettings cache)
-    : ui_(std::make_unique<QObject>()) {
+    : ui_(std::make_unique<QObject>()), cache_settings_(std::move(cache)) {
+    attach(device);
+}
+
+bool MusicPlayer::attach(SoundDevice& device) {
+    if (hooked_) return true;
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    if (!device.is_open() || Mix_QuerySpec(&frequency, &format, &channels) == 0) return;
+    if (!device.is_open() || sdl().Mix_QuerySpec(&frequency, &format, &channels) == 0)
+        return false;
     frames_per_second_ = frequency;
     bytes_per_frame_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
     hooked_player = this;
-    Mix_HookMusicFinished(&MusicPlayer::music_finished_on_audio_thread);
-    Mix_RegisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames, nullptr, this);
+    sdl().Mix_HookMusicFinished(&MusicPlayer::music_finished_on_audio_thread);
+    sdl().Mix_RegisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames, nullptr, this);
     hooked_ = true;
-    cache_ = std::make_unique<MusicCache>(std::move(cache), frames_per_second_);
+    cache_ = std::make_unique<MusicCache>(cache_settings_, frames_per_second_);
     // SDL keeps the music's level from one player to the next: each starts from its own.
     apply_volume();
+    return true;
 }
 
 MusicPlayer::~MusicPlayer() {
     if (hooked_) {
         // Both calls wait for a running audio callback, so none can reach this player after them.
-        Mix_UnregisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames);
+        sdl().Mix_UnregisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames);
         MusicPlayer* self = this;
-        if (hooked_player.compare_exchange_strong(self, nullptr)) Mix_HookMusicFinished(nullptr);
+        if (hooked_player.compare_exchange_strong(self, nullptr)) sdl().Mix_HookMusicFinished(nullptr);
     }
     close();
 }
@@ -77,7 +83,7 @@ void MusicPlayer::on_end(unsigned pass) {
 }
 
 void MusicPlayer::FreeMusic::operator()(_Mix_Music* music) const {
-    Mix_FreeMusic(music);
+    sdl().Mix_FreeMusic(music);
 }
 
 void MusicPlayer::close() {
@@ -106,15 +112,15 @@ Result<> MusicPlayer::open(const std::string& file) {
         held(file, tune->milliseconds);
         return {};
     }
-    if (!Mix_HasMusicDecoder("MIDI")) return refuse("no MIDI synthesiser is available.");
+    if (!sdl().Mix_HasMusicDecoder("MIDI")) return refuse("no MIDI synthesiser is available.");
 
     bytes_ = std::move(tune->bytes);
-    SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-    if (source != nullptr) music_.reset(Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE));
+    SDL_RWops* source = sdl().SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+    if (source != nullptr) music_.reset(sdl().Mix_LoadMUSType_RW(source, MUS_MID, SDL_TRUE));
     if (music_ == nullptr) {
         bytes_.clear();
         tune_key_.clear();
-        return refuse(std::string("the synthesiser refuses it (") + SDL_GetError() + ").");
+        return refuse(std::string("the synthesiser refuses it (") + sdl().SDL_GetError() + ").");
     }
     held(file, tune->milliseconds);
     return {};
@@ -134,7 +140,7 @@ void MusicPlayer::halt_music() {
     if (state_ == State::playing) state_ = State::stopped;
     carrying_on_ = false;
     counting_ = false;
-    if (Mix_PlayingMusic()) Mix_HaltMusic();
+    if (sdl().Mix_PlayingMusic()) sdl().Mix_HaltMusic();
     frames_left_ = 0;
 }
 
@@ -143,7 +149,7 @@ bool MusicPlayer::start_from_beginning() {
     // A game that starts after the rendering has finished plays the rendered file.
     if (!streaming_) open_rendered();
     ++pass_;
-    if (Mix_PlayMusic(music_.get(), 0) != 0) return false;
+    if (sdl().Mix_PlayMusic(music_.get(), 0) != 0) return false;
     state_ = State::playing;
     start_counting(length_frames_);
     return true;
@@ -169,9 +175,9 @@ bool MusicPlayer::play() {
         state_ = State::playing;
         return true;
     }
-    if (frames_left_.load() <= 0 || !Mix_PausedMusic()) return start_from_beginning();
+    if (frames_left_.load() <= 0 || !sdl().Mix_PausedMusic()) return start_from_beginning();
     ++pass_;
-    Mix_ResumeMusic();
+    sdl().Mix_ResumeMusic();
     state_ = State::playing;
     start_counting(frames_left_.load());
     return true;
@@ -180,7 +186,7 @@ bool MusicPlayer::play() {
 void MusicPlayer::stop() {
     if (state_ != State::playing) return;
     counting_ = false;
-    Mix_PauseMusic();
+    sdl().Mix_PauseMusic();
     state_ = State::stopped;
 }
 
@@ -200,7 +206,7 @@ void MusicPlayer::set_volume(int volume) {
 
 void MusicPlayer::apply_volume() {
     // SDL_mixer keeps the level across tunes and plays and hands it to the synthesiser too.
-    if (hooked_) Mix_VolumeMusic(mixer_level(volume_));
+    if (hooked_) sdl().Mix_VolumeMusic(mixer_level(volume_));
 }
 
 void MusicPlayer::finish_pass() {

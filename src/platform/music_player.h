@@ -50,9 +50,13 @@ class SoundDevice;
 
 class MusicPlayer {
   public:
+    // Plays through the device once it is open: at once, or from attach().
     explicit MusicPlayer(SoundDevice& device,
                          MusicCacheSettings cache = default_music_cache_settings());
     ~MusicPlayer();
+    // For a device that opened after the player was made; true once the player can play. Until
+    // then open() refuses and prepare() does nothing.
+    bool attach(SoundDevice& device);
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
 
@@ -110,6 +114,7 @@ class MusicPlayer {
 
     // Lives on the UI thread: the target of the queued calls from the audio thread.
     std::unique_ptr<QObject> ui_;
+    MusicCacheSettings cache_settings_;
     bool hooked_ = false;
     int volume_ = max_volume;
     int bytes_per_frame_ = 4;

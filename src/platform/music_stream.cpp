@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The music player's side that plays a tune from the file the cache rendered of it.
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/sdl_library.h"
 
 #include <cstdio>
 
@@ -30,9 +29,9 @@ bool MusicPlayer::open_rendered() {
     if (Result<CheckedFile> checked = open_checked_file(file, file_kind::rendered_tune)) {
         std::FILE* opened = fdopen(checked->fd(), "rb");
         if (opened != nullptr) checked->release();
-        SDL_RWops* source = opened == nullptr ? nullptr : SDL_RWFromFP(opened, SDL_TRUE);
+        SDL_RWops* source = opened == nullptr ? nullptr : sdl().SDL_RWFromFP(opened, SDL_TRUE);
         if (source == nullptr && opened != nullptr) std::fclose(opened);
-        if (source != nullptr) stream = Mix_LoadMUSType_RW(source, MUS_WAV, SDL_TRUE);
+        if (source != nullptr) stream = sdl().Mix_LoadMUSType_RW(source, MUS_WAV, SDL_TRUE);
     }
     if (stream == nullptr) {
         // Damaged on disk: synthesise live now and render it anew for later.
@@ -59,7 +58,7 @@ void MusicPlayer::wrap_pass() {
     carrying_on_ = false;
     counting_ = false;
     frames_left_ = 0;
-    Mix_FadeOutMusic(unwanted_pass_fade_ms);
+    sdl().Mix_FadeOutMusic(unwanted_pass_fade_ms);
 }
 
 }  // namespace kubrano::platform

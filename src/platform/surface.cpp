@@ -111,6 +111,17 @@ void Surface::set_colour_key(Pixel key) {
     mark_changed();
 }
 
+QImage decode_picture(const QByteArray& data, const QByteArray& suffix, QString* error) {
+    QBuffer source;
+    source.setData(data);
+    source.open(QIODevice::ReadOnly);
+    QImageReader reader(&source, suffix.toLower());
+    reader.setAutoDetectImageFormat(suffix.compare("bmp", Qt::CaseInsensitive) != 0);
+    QImage picture = reader.read();
+    if (picture.isNull() && error != nullptr) *error = reader.errorString();
+    return picture;
+}
+
 Result<> Surface::load(const std::string& file) {
     const Result<Bytes> bytes = read_checked_file(file, file_kind::picture);
     if (!bytes) return Failure{bytes.message()};
@@ -119,14 +130,10 @@ Result<> Surface::load(const std::string& file) {
                                                     static_cast<qsizetype>(bytes->size()));
     if (bitmap_is_cut_short(data))
         return load_failure(file, "the file ends before its last row of pixels");
-    QBuffer source;
-    source.setData(data);
-    source.open(QIODevice::ReadOnly);
-    // The name's suffix picks the decoder, as it would for the file itself: a ".bmp" goes
-    // straight to the built-in one, without a look at every image plugin installed.
-    QImageReader reader(&source, QFileInfo(QFile::decodeName(file.c_str())).suffix().toLatin1());
-    QImage picture = reader.read();
-    if (picture.isNull()) return load_failure(file, reader.errorString().toStdString());
+    QString error;
+    QImage picture =
+        decode_picture(data, QFileInfo(QFile::decodeName(file.c_str())).suffix().toLatin1(), &error);
+    if (picture.isNull()) return load_failure(file, error.toStdString());
     picture.convertTo(QImage::Format_RGB32);
     if (picture.isNull()) return load_failure(file, "not enough memory");
     image_ = std::move(picture);

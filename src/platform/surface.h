@@ -3,7 +3,9 @@
 // An off-screen picture for the fields, the previews and the tile sheet. Every copy and fill
 // clips to both surfaces, so no caller can make it read or write outside a picture.
 
+#include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,5 +85,11 @@ class Surface {
     mutable QImage keyed_;
     mutable bool keyed_stale_ = true;
 };
+
+// Decodes a picture held in memory; `suffix`, its file name's, picks the decoder. A BMP is read
+// by the toolkit's built-in reader with the content never sniffed: sniffing asks every image
+// plugin installed, which loads them and the libraries behind them. On failure the picture is
+// null and `error` says why.
+QImage decode_picture(const QByteArray& data, const QByteArray& suffix, QString* error = nullptr);
 
 }  // namespace kubrano::platform

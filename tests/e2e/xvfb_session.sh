@@ -28,8 +28,20 @@ swiftfall_box=(168 287)
 drop_key_field=(409 119)
 free_area=(580 30)
 
+# A process that has not ended: one that ended but is not waited for yet counts as ended.
+still_running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
 cleanup_session() {
-  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  if [[ -n "$game_pid" ]]; then
+    kill "$game_pid" 2>/dev/null || true
+    # Told to stop, the game saves on its way out: its folder goes once it has ended.
+    for _ in $(seq 50); do still_running "$game_pid" || break; sleep 0.1; done
+    kill -KILL "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  fi
   [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$session_dir"

@@ -93,7 +93,7 @@ check_menu_entry_icon() {
 
 started=$(date +%s)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libsdl2-mixer-2.0-0 timgm6mb-soundfont qt6-qpa-plugins; do
+for needed in libqt6widgets6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 timgm6mb-soundfont qt6-qpa-plugins; do
   [[ ",$depends," =~ [,\ ]$needed[\ ,\(] ]] || fail "the package does not depend on $needed: $depends"
 done
 

@@ -417,6 +417,57 @@ TEST(Music, TheTuneRepeatsWhileTheGameRunsAndFallsSilentWhenItStops) {
     EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
 }
 
+TEST(StagedStart, SoundAndPadsComeAfterTheWindowAndAGameBegunMeanwhileGetsItsMusic) {
+    ProgramTable t({}, true, false);
+    write_short_tune(t.dir.filePath("tune.mid"));
+    QString theme;
+    for (std::string_view name : sound_names) {
+        const QString n = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        theme += n + "=default\\" + n + ".wav\n";
+    }
+    write_text(t.dir.filePath("default.zth"), "[Graphics]\nbitmaps_file=default\\tiles.bmp\n[Sounds]\n" +
+                                                  theme + "[Music]\nmidifile=tune.mid\n");
+    t.staged = true;
+    t.make_window();
+    Session& session = *t.session;
+    platform::SoundDevice& sound = session.sound_device();
+    platform::MusicPlayer& music = session.music_player();
+
+    // The window is up and SDL untouched: the theme's sounds wait, nothing plays, no pad is
+    // watched, and a game can start all the same.
+    EXPECT_FALSE(session.sound_ready());
+    EXPECT_EQ(sound.size(), sound_names.size());
+    EXPECT_FALSE(sound.play("game_start"));
+    EXPECT_FALSE(session.gamepads().pads().available());
+    t.set_nickname("Ann");
+    t.click("btngameline");
+    t.click("btnStartg");
+    ASSERT_TRUE(session.game_on());
+    EXPECT_FALSE(music.playing());
+
+    bool ready = false;
+    session.open_sound_later([&ready] { ready = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&ready] { return ready; }, 10'000));
+    EXPECT_TRUE(session.sound_ready());
+    EXPECT_TRUE(sound.is_open());
+    EXPECT_EQ(sound.size(), sound_names.size());
+    EXPECT_TRUE(sound.play("game_start"));
+    // The game under way gets its tune at once.
+    EXPECT_EQ(QString::fromStdString(music.file_name()), t.dir.filePath("tune.mid"));
+    EXPECT_TRUE(music.playing());
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
+}
+
+TEST(StagedStart, AProgramClosedBeforeTheSoundArrivesEndsWithoutTheHandOver) {
+    ProgramTable t("[Main]\nNickname=Ann\n", true, false);
+    t.staged = true;
+    t.make_window();
+    t.session->open_sound_later([] { ADD_FAILURE() << "a hand-over after the end"; });
+    t.window.reset();
+    t.session.reset();  // waits for the worker and closes what it opened
+    QTest::qWait(100);
+}
+
 TEST(About, TheContactLinkTurnsRedUnderTheMouseAndBlueBesideIt) {
     ProgramTable t;
     auto* link = t.control<QLabel>("labemail");

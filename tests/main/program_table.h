@@ -84,6 +84,8 @@ struct ProgramTable {
     QString chosen_file;
     std::unique_ptr<Session> session;  // outlives its window
     std::unique_ptr<MainWindow> window;
+    // The session as the program makes it: sound and gamepads wait for open_sound_later().
+    bool staged = false;
 
     explicit ProgramTable(const QString& settings = {}, bool with_theme = true,
                           bool show_window = true) {
@@ -107,7 +109,9 @@ struct ProgramTable {
     void make_window(bool show_window = true) {
         window.reset();
         session.reset();
-        session = std::make_unique<Session>(test_session_hooks(dir.path(), messages));
+        session = staged ? std::make_unique<Session>(test_session_hooks(dir.path(), messages),
+                                                     Session::StagedStart{})
+                         : std::make_unique<Session>(test_session_hooks(dir.path(), messages));
         window = std::make_unique<MainWindow>(
             *session,
             MainWindowHooks{[this](QWidget*, const QString&) { return chosen_file; }});

@@ -8,6 +8,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/sound_fixtures.h"
 
@@ -215,6 +217,48 @@ TEST_F(SoundDeviceTest, TakesEveryPlainWaveWithinTheLimits) {
 
 // A machine without a sound card: SDL tries ALSA, whose library would print every step of the
 // failed probe. The player reads one line, the game's own notice, and the game runs silently.
+TEST(SoundDeviceOpenedLater, ChecksSoundsAtOnceAndPlaysThemOnceTheOutputComes) {
+    SoundFolder folder;
+    SoundDevice device(SoundDevice::OpenLater{});
+    EXPECT_TRUE(device.waiting());
+    EXPECT_FALSE(device.is_open());
+    ASSERT_TRUE(device.append("line_cleared", folder.write_wave("tone.wav", 4'410)));
+    // A file that is no wave is refused now, not when the output comes.
+    const std::string text = folder.write("notes.wav", {'j', 'u', 's', 't'});
+    const Result<> refused = device.append("you_won", text);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("notes.wav"), std::string::npos) << refused.message();
+    EXPECT_TRUE(device.contains("line_cleared"));
+    EXPECT_FALSE(device.play("line_cleared")) << "skipped, not played late";
+    EXPECT_EQ(device.playing_channels(), 0);
+
+    std::vector<std::string> problems;
+    std::thread opener([&] {
+        const SoundOutput output = open_sound_output();
+        release_sdl_thread();
+        problems = device.attach(output);
+    });
+    opener.join();
+    EXPECT_TRUE(problems.empty());
+    EXPECT_FALSE(device.waiting());
+    EXPECT_TRUE(device.is_open());
+    EXPECT_EQ(device.size(), 1u);
+    EXPECT_TRUE(device.play("line_cleared"));
+}
+
+TEST(SoundDeviceOpenedLater, WithNoOutputAtAllStaysSilentAndSaysWhyAtTheNextSound) {
+    SoundFolder folder;
+    SoundDevice device(SoundDevice::OpenLater{});
+    const std::string tone = folder.write_wave("tone.wav", 441);
+    ASSERT_TRUE(device.append("line_cleared", tone));
+    EXPECT_TRUE(device.attach(SoundOutput{}).empty());
+    EXPECT_FALSE(device.is_open());
+    EXPECT_FALSE(device.play("line_cleared"));
+    const Result<> refused = device.append("you_won", tone);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("closed"), std::string::npos) << refused.message();
+}
+
 TEST(SoundDeviceWithoutACard, SaysSoInOneLine) {
     // A device that no machine has, so that the probe fails here as it does without a card.
     ::setenv("SDL_AUDIODRIVER", "alsa", 1);

@@ -350,7 +350,7 @@ class SurfaceLoad : public testing::Test {
 };
 
 TEST_F(SurfaceLoad, SurfaceTakesThePicturesSizeAndPixels) {
-    for (const char* name : {"sheet.bmp", "sheet.png"}) {
+    for (const char* name : {"sheet.bmp", "sheet.png", "SHEET.BMP"}) {
         SCOPED_TRACE(name);
         const std::string file = write_picture(name, 7, 5);
         Surface surface = filled(30, 30, ink);
