@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "main/command_line.h"
 #include "main/demo_mode.h"
 #include "main/display_scale.h"
+#include "main/first_paint.h"
 #include "main/main_window.h"
 #include "main/replay_browser.h"
 #include "main/session.h"
@@ -86,40 +88,49 @@ int main(int argc, char** argv) {
         frontend::apply_scale(scale.factor);
     };
 
-    // The session reads the settings and makes the game window; the main window and the demo
-    // are views of it, made after it and destroyed before it. Sound and gamepads come once the
-    // first window shows (below).
+    // Before the first frame only the settings file is read (it holds the scale) and only what
+    // that frame shows is built: the buttons and the About view. The main window and the demo
+    // are views of the session, made after it and destroyed before it.
     frontend::Session session(std::move(hooks), frontend::Session::StagedStart{});
-    frontend::MainWindow window(session);
+    frontend::MainWindow window(session, frontend::default_main_window_hooks(),
+                                frontend::MainWindowStart::first_view_only);
     main_window = &window;
-    // Told to stop while the session was being made: it ends before it shows anything.
-    if (stop_signals.stop_requested()) {
-        session.save_before_close();
-        return 0;
-    }
+    // Told to stop while the session was being made: it ends before it shows anything, and
+    // saves nothing, as nothing has changed.
+    if (stop_signals.stop_requested()) return 0;
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KUBRANO_REPORT_SHOWN")) window.installEventFilter(&reporter);
-    frontend::DemoMode demo(session, window);
-    frontend::ReplayBrowser replays(session, window);
+    std::optional<frontend::DemoMode> demo;
+    std::optional<frontend::ReplayBrowser> replays;
+    // The rest: the theme, the game window, the other views, the demo and the replays, then
+    // sound and gamepads on a worker thread.
+    const auto finish_start = [&] {
+        if (replays) return;
+        window.finish_start();
+        demo.emplace(session, window);
+        replays.emplace(session, window);
+        // The icon theme's look-up reads the icon folders.
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
+        session.open_sound_later({});
+    };
+    if (options.demo || !options.replay.isEmpty()) {
+        // What is asked for needs the whole program at once.
+        finish_start();
+    } else {
+        new frontend::AfterFirstPaint(window, finish_start);  // a child of the window
+    }
     if (options.demo) {
-        demo.start();
+        demo->start();
     } else {
         window.show();
     }
     if (!options.replay.isEmpty()) {
-        if (const std::optional<QString> problem = replays.watch_file(options.replay)) {
+        if (const std::optional<QString> problem = replays->watch_file(options.replay)) {
             std::fprintf(stderr, "kubrano: %s\n", problem->toLocal8Bit().constData());
             QMessageBox::critical(&window, window.windowTitle(), *problem);
             return frontend::usage_error_status;
         }
     }
-    // What the first window does not show comes just after it is on the screen. A timer of one
-    // millisecond, not zero: a zero timer runs before the frame has reached the X server.
-    QTimer::singleShot(1, &window, [&session] {
-        // The icon theme's look-up reads the icon folders.
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KUBRANO_APP_ID)));
-        session.open_sound_later({});
-    });
     if (!scale.problem.isEmpty()) {
         // Once the window is up, so that the message has something to stand in front of.
         QTimer::singleShot(0, &window, [&window, &scale] {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QFile>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -104,7 +104,7 @@ MainWindowHooks default_main_window_hooks() {
 MainWindowDialogs::MainWindowDialogs() : key_dialog_(std::make_unique<KeyDialog>()) {}
 MainWindowDialogs::~MainWindowDialogs() = default;
 
-MainWindow::MainWindow(Session& session, MainWindowHooks hooks)
+MainWindow::MainWindow(Session& session, MainWindowHooks hooks, MainWindowStart start)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
@@ -116,25 +116,36 @@ MainWindow::MainWindow(Session& session, MainWindowHooks hooks)
     // so that Escape closes the window again.
     setFocusPolicy(Qt::ClickFocus);
     setFont(sans_font_pt(8));
-    build_controls();
-    FormCreate();
+    build_first_view();
     session_.set_message_window(this);
-    session_.game().add_listener(*this);
-    session_.game_window().installEventFilter(this);
-    new GameWindowPlacement(*this, session_.game_window());  // a child of the game window
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+    if (start == MainWindowStart::complete) finish_start();
+}
+
+void MainWindow::finish_start() {
+    if (finished_) return;
+    finished_ = true;
+    session_.finish_start();
+    build_controls();
+    FormCreate();
+    session_.game().add_listener(*this);
+    session_.game_window().installEventFilter(this);
+    new GameWindowPlacement(*this, session_.game_window());  // a child of the game window
 }
 
 MainWindow::~MainWindow() {
+    session_.set_message_window(nullptr);
+    if (!finished_) return;
     // The session and its game window live on after this window: they stop telling it.
     session_.game_window().removeEventFilter(this);
     session_.game().remove_listener(*this);
-    session_.set_message_window(nullptr);
 }
 
-void MainWindow::build_controls() {
+// What the first frame shows: the six buttons and the About view. The buttons finish the
+// window's start themselves if they are pressed before it has finished.
+void MainWindow::build_first_view() {
     const int y = 428;
     btnShowf_ = make_button(this, "btnShowf", "Show fields", {2, y, 100, 25});
     btngameline_ = make_button(this, "btngameline", "Gameline", {108, y, 100, 25});
@@ -148,7 +159,19 @@ void MainWindow::build_controls() {
     connect(btnwinlist_, &QPushButton::clicked, this, [this] { switch_view(MainView::winlist); });
     connect(btnabout_, &QPushButton::clicked, this, [this] { switch_view(MainView::about); });
     connect(btnExit_, &QPushButton::clicked, this, [this] { btnExitClick(); });
+    build_about_view();
+    setWindowTitle(main_window_caption);
+    labver_->setText(version_text);
+    shrink_to_fit(labver_);
+    lablogo_->setText(notice_text());
+    shrink_to_fit(lablogo_);
+    panellogo_->move(34, 27);
+    main_view_ = MainView::about;
+    // The contact link turns back to blue once the mouse leaves it for the window's free area.
+    setMouseTracking(true);
+}
 
+void MainWindow::build_controls() {
     redparty_ = new QTextEdit(this);
     redparty_->setObjectName("redparty");
     redparty_->setReadOnly(true);
@@ -169,12 +192,12 @@ void MainWindow::build_controls() {
     Grpwinl_ = new WinlistGroup(session_.winlist(), session_.random(), session_.time_of_day(), this);
     Grpwinl_->setObjectName("Grpwinl");
     Grpwinl_->resize(413, 340);
-    build_about_view();
 
     for (MainView view : {MainView::gameline, MainView::settings, MainView::winlist})
         set_view_visible(view, false);
-    // The contact link turns back to blue once the mouse leaves it for the window's free area.
-    setMouseTracking(true);
+    // Made after the About view, they would cover it: they go below it, where it was made
+    // first.
+    for (QWidget* control : view_controls(MainView::about)) control->raise();
 }
 
 void MainWindow::build_settings_group() {
@@ -266,17 +289,10 @@ void MainWindow::build_about_view() {
 }
 
 void MainWindow::FormCreate() {
-    setWindowTitle(main_window_caption);
-    labver_->setText(version_text);
-    shrink_to_fit(labver_);
-    lablogo_->setText(notice_text());
-    shrink_to_fit(lablogo_);
-    panellogo_->move(34, 27);
     Grpwinl_->move(120, 19);
     grupkeys_->move(169, 4);
     setGrup_->move(149, 229);
     redparty_->setGeometry(13, 11, 489, 415);
-    main_view_ = MainView::about;
     show_settings();
     if (session_.start_allowed()) btnStartg_->setEnabled(true);
     Editname_->addItems(session_.nickname_choices());
@@ -376,6 +392,7 @@ void MainWindow::set_watching(bool watching) {
 }
 
 void MainWindow::btnShowfClick() {
+    finish_start();
     session_.bring_up_game_window();
 }
 
@@ -449,6 +466,7 @@ void MainWindow::set_view_visible(MainView view, bool visible) {
 }
 
 void MainWindow::switch_view(MainView view) {
+    finish_start();
     // The winlist would otherwise drop in a second time.
     if (view == MainView::winlist && main_view_ == MainView::winlist) return;
     set_view_visible(view, true);
@@ -470,7 +488,7 @@ void MainWindow::EditnameExit() {
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && finished_) FormActivate();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -496,7 +514,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    session_.game_window().hide();
+    if (finished_) session_.game_window().hide();
     key_dialog_->hide();
     if (more_settings_ != nullptr) more_settings_->hide();
     QApplication::quit();
@@ -517,6 +535,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::MouseButtonRelease) {
             labemailClick();
         }
+    } else if (!finished_) {
+        // Nothing else is watched before the start has finished.
     } else if ((watched == Editname_ || watched == Editname_->lineEdit()) &&
                event->type() == QEvent::FocusOut) {
         // Moving between the box and its own line edit is not leaving it.

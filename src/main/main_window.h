@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,6 +51,11 @@ struct MainWindowHooks {
 
 MainWindowHooks default_main_window_hooks();
 
+// How much of the window its constructor builds: all of it, or only what the first frame shows
+// (the buttons and the About view), with finish_start() building the rest once that frame is
+// on the screen.
+enum class MainWindowStart : std::uint8_t { complete, first_view_only };
+
 // The key dialog lives in a base of its own, listed before QWidget: bases are destroyed in the
 // reverse order, so it outlives the QWidget base and with it the key fields that refer to it.
 // Everything else the children refer to belongs to the session, which outlives this window.
@@ -63,8 +69,14 @@ class MainWindow final : private MainWindowDialogs,
                          public QWidget,
                          private play::GameListener {
   public:
-    explicit MainWindow(Session& session, MainWindowHooks hooks = default_main_window_hooks());
+    explicit MainWindow(Session& session, MainWindowHooks hooks = default_main_window_hooks(),
+                        MainWindowStart start = MainWindowStart::complete);
     ~MainWindow() override;
+
+    // Finishes the session's start (the theme and the game window) and builds the rest of this
+    // window. Once only; the buttons call it when pressed before.
+    void finish_start();
+    bool start_finished() const { return finished_; }
 
     Session& session() { return session_; }
     KeyDialog& key_dialog() { return *key_dialog_; }
@@ -99,6 +111,7 @@ class MainWindow final : private MainWindowDialogs,
   private:
     void on_game_event(const play::GameEvent& event) override;
 
+    void build_first_view();
     void build_controls();
     void build_settings_group();
     void build_about_view();
@@ -118,6 +131,7 @@ class MainWindow final : private MainWindowDialogs,
     Session& session_;
     MainWindowHooks hooks_;
     MainView main_view_ = MainView::about;
+    bool finished_ = false;
     bool watching_ = false;
 
     QPushButton* btnShowf_ = nullptr;

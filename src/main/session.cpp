@@ -25,6 +25,7 @@ SessionHooks default_session_hooks() {
 }
 
 Session::Session(SessionHooks hooks) : Session(std::move(hooks), StagedStart{}) {
+    finish_start();
     take_sound_output(platform::open_sound_output());
 }
 
@@ -33,7 +34,7 @@ Session::Session(SessionHooks hooks, StagedStart)
       sound_(platform::SoundDevice::OpenLater{}),
       music_(sound_),
       store_(hooks_.start_dir,
-             SettingsHooks{hooks_.today, [this](const QString& file) { read_theme(file); },
+             SettingsHooks{hooks_.today, [this](const QString& file) { theme_to_read_ = file; },
                            [this](const QString& text) { show_message(text); },
                            [this](const Settings& settings) {
                                if (hooks_.settings_read)
@@ -42,12 +43,23 @@ Session::Session(SessionHooks hooks, StagedStart)
              hooks_.start_folder),
       replays_(hooks_.start_dir, hooks_.start_folder) {
     music_.set_completion_handler([this] { MPlayer1Notify(); });
-    const RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
+    RestoredSettings restored = store_.restore(settings_, winlist_, bindings_);
     start_allowed_ = restored.enable_start;
     nickname_choices_ = restored.nickname_choices;
+    gamepad_section_ = std::move(restored.gamepad);
+}
+
+void Session::finish_start() {
+    if (started_) return;
+    started_ = true;
+    if (!theme_to_read_.isEmpty()) {
+        read_theme(theme_to_read_);
+        // The theme names the music; the file held what the theme says.
+        store_.count_as_read(settings_);
+    }
     apply_settings();
     make_game_window();
-    apply_gamepad_settings(restored.gamepad);
+    apply_gamepad_settings(gamepad_section_);
 }
 
 Session::~Session() {
@@ -60,6 +72,7 @@ Session::~Session() {
 
 void Session::open_sound_later(std::function<void()> ready) {
     if (sound_opener_.joinable() || !sound_.waiting()) return;
+    finish_start();
     hand_over_ = std::make_unique<QObject>();
     sound_opener_ = std::thread([this, ready = std::move(ready)]() mutable {
         opened_output_ = platform::open_sound_output();
@@ -259,8 +272,9 @@ void Session::end_demo() {
 }
 
 platform::Result<> Session::save() {
-    // A demo leaves the file as it found it.
-    if (demo_running_) return {};
+    // A demo leaves the file as it found it, and so does a run closed before its start has
+    // finished: the theme, which names the music, is not read yet.
+    if (demo_running_ || !started_) return {};
     return store_.save(settings_, winlist_);
 }
 

@@ -76,15 +76,22 @@ class Session final : public play::GameHost {
     // Reads the settings file and the theme, then makes the game window; what cannot be read is
     // told to the player. The sound output and the gamepads are open when it returns.
     explicit Session(SessionHooks hooks = default_session_hooks());
-    // The same, but SDL is not touched: sound and gamepads wait for open_sound_later(). Until
-    // then effects are skipped and the music waits.
+    // Only the settings file is read, in time for the first window: the theme, the game window
+    // and the gamepads come with finish_start(), and the sound output with open_sound_later().
+    // Until then effects are skipped and the music waits. A run closed before finish_start()
+    // saves nothing.
     struct StagedStart {};
     Session(SessionHooks hooks, StagedStart);
     ~Session() override;
 
+    // Reads the theme and makes the game window; once only. Nothing that needs the game window
+    // may be called before.
+    void finish_start();
+    bool start_finished() const { return started_; }
+
     // Loads SDL and opens the sound output on a worker thread, so that the window the player
     // waits for is not held up; then, on this thread, the effects, the music and the gamepads
-    // start, and `ready` is called. Once only.
+    // start, and `ready` is called. Finishes the start first when it has not finished. Once only.
     void open_sound_later(std::function<void()> ready);
     // False until the sound output, or its absence, has been taken over.
     bool sound_ready() const { return !sound_.waiting(); }
@@ -196,6 +203,10 @@ class Session final : public play::GameHost {
     QString tile_sheet_file_;
     bool start_allowed_ = false;
     QStringList nickname_choices_;
+    bool started_ = false;
+    // What finish_start() takes from the settings file: the theme it names and its [Gamepad].
+    QString theme_to_read_;
+    std::vector<std::pair<QString, QString>> gamepad_section_;
     bool demo_running_ = false;
     // Made last and so destroyed first: the game window refers to the generator, the time of
     // day and this session as its host, and the gamepads to the game window and the bindings.

@@ -205,6 +205,10 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
     return restored;
 }
 
+void SettingsStore::count_as_read(const Settings& settings) {
+    base_.values = stored_values(settings);
+}
+
 platform::Result<> SettingsStore::save(const Settings& settings, const Winlist& winlist) {
     bool replaced = false;
     const platform::Result<> saved = [&] {

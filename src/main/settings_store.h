@@ -60,7 +60,8 @@ struct Settings {
 struct SettingsHooks {
     // Today's date as short-date text; the today counters belong to one such date.
     std::function<QString()> today;
-    // Reads a theme (its sounds, picture and music); called once by `restore`, last.
+    // Reads a theme (its sounds, picture and music), or notes it to read later; called once by
+    // `restore`, last.
     std::function<void(const QString& theme_file)> read_theme;
     // Shows a message to the player (a modal message box in the main window).
     std::function<void(const QString& message)> show_message;
@@ -97,6 +98,9 @@ class SettingsStore {
     // Fills the settings, the winlist and the key bindings from the file, or with the first
     // start's values when there is no file, and reads the theme.
     RestoredSettings restore(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
+    // The settings as they stand count as what the file held: for a theme read after
+    // restore(), whose music the file's Midifile was written from.
+    void count_as_read(const Settings& settings);
 
     // Writes the file whole. When the system refuses, the old file is untouched, saving may be
     // tried again, and the message says "Unable to write to <file>" and then why; the caller

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gamepads.h"
 
-#include "platform/sdl_library.h"
-
 #include <algorithm>
 #include <bitset>
 
+#include "platform/sdl_library.h"
 #include "platform/sdl_start.h"
 
 namespace kubrano::platform {
@@ -91,7 +90,8 @@ Gamepads::Pad* Gamepads::find(std::int32_t instance) {
 void Gamepads::open(int device_index) {
     SDL_GameController* controller = sdl().SDL_GameControllerOpen(device_index);
     if (!controller) return;
-    const std::int32_t instance = sdl().SDL_JoystickInstanceID(sdl().SDL_GameControllerGetJoystick(controller));
+    const std::int32_t instance =
+        sdl().SDL_JoystickInstanceID(sdl().SDL_GameControllerGetJoystick(controller));
     if (find(instance)) {
         // SDL counts opens; the pad is ours once already.
         sdl().SDL_GameControllerClose(controller);
@@ -121,7 +121,7 @@ std::vector<PadEvent> Gamepads::poll() {
     sdl().SDL_PumpEvents();
     SDL_Event event;
     while (sdl().SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
-                          SDL_CONTROLLERSENSORUPDATE) == 1) {
+                                SDL_CONTROLLERSENSORUPDATE) == 1) {
         switch (event.type) {
             case SDL_CONTROLLERDEVICEADDED:
                 open(event.cdevice.which);

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/music_player.h"
 
-#include "platform/sdl_library.h"
-
 #include <algorithm>
 
 #include "platform/midi_length.h"
 #include "platform/music_loop.h"
+#include "platform/sdl_library.h"
 #include "platform/sound_device.h"
 
 namespace kubrano::platform {
@@ -27,8 +26,7 @@ bool MusicPlayer::attach(SoundDevice& device) {
     int frequency = 0;
     int channels = 0;
     Uint16 format = 0;
-    if (!device.is_open() || sdl().Mix_QuerySpec(&frequency, &format, &channels) == 0)
-        return false;
+    if (!device.is_open() || sdl().Mix_QuerySpec(&frequency, &format, &channels) == 0) return false;
     frames_per_second_ = frequency;
     bytes_per_frame_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
     hooked_player = this;
@@ -46,7 +44,8 @@ MusicPlayer::~MusicPlayer() {
         // Both calls wait for a running audio callback, so none can reach this player after them.
         sdl().Mix_UnregisterEffect(MIX_CHANNEL_POST, &MusicPlayer::count_mixed_frames);
         MusicPlayer* self = this;
-        if (hooked_player.compare_exchange_strong(self, nullptr)) sdl().Mix_HookMusicFinished(nullptr);
+        if (hooked_player.compare_exchange_strong(self, nullptr))
+            sdl().Mix_HookMusicFinished(nullptr);
     }
     close();
 }

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The music player's side that plays a tune from the file the cache rendered of it.
-#include "platform/sdl_library.h"
-
 #include <cstdio>
 
 #include "platform/checked_file.h"
 #include "platform/midi_length.h"
 #include "platform/music_player.h"
+#include "platform/sdl_library.h"
 
 namespace kubrano::platform {
 namespace {

@@ -16,31 +16,31 @@
 
 namespace kubrano::platform {
 
-#define KUBRANO_SDL_FUNCTIONS(X)      \
-    X(SDL_AudioStreamAvailable)       \
-    X(SDL_AudioStreamFlush)           \
-    X(SDL_AudioStreamGet)             \
-    X(SDL_AudioStreamPut)             \
-    X(SDL_FlushEvents)                \
-    X(SDL_FreeAudioStream)            \
-    X(SDL_FreeWAV)                    \
-    X(SDL_GameControllerClose)        \
-    X(SDL_GameControllerGetJoystick)  \
-    X(SDL_GameControllerOpen)         \
-    X(SDL_GetCurrentAudioDriver)      \
-    X(SDL_GetError)                   \
-    X(SDL_InitSubSystem)              \
-    X(SDL_JoystickInstanceID)         \
-    X(SDL_LoadWAV_RW)                 \
-    X(SDL_NewAudioStream)             \
-    X(SDL_PeepEvents)                 \
-    X(SDL_PumpEvents)                 \
-    X(SDL_QuitSubSystem)              \
-    X(SDL_RWFromConstMem)             \
-    X(SDL_RWFromFP)                   \
-    X(SDL_SetHint)                    \
-    X(SDL_SetHintWithPriority)        \
-    X(SDL_TLSCleanup)                 \
+#define KUBRANO_SDL_FUNCTIONS(X)     \
+    X(SDL_AudioStreamAvailable)      \
+    X(SDL_AudioStreamFlush)          \
+    X(SDL_AudioStreamGet)            \
+    X(SDL_AudioStreamPut)            \
+    X(SDL_FlushEvents)               \
+    X(SDL_FreeAudioStream)           \
+    X(SDL_FreeWAV)                   \
+    X(SDL_GameControllerClose)       \
+    X(SDL_GameControllerGetJoystick) \
+    X(SDL_GameControllerOpen)        \
+    X(SDL_GetCurrentAudioDriver)     \
+    X(SDL_GetError)                  \
+    X(SDL_InitSubSystem)             \
+    X(SDL_JoystickInstanceID)        \
+    X(SDL_LoadWAV_RW)                \
+    X(SDL_NewAudioStream)            \
+    X(SDL_PeepEvents)                \
+    X(SDL_PumpEvents)                \
+    X(SDL_QuitSubSystem)             \
+    X(SDL_RWFromConstMem)            \
+    X(SDL_RWFromFP)                  \
+    X(SDL_SetHint)                   \
+    X(SDL_SetHintWithPriority)       \
+    X(SDL_TLSCleanup)                \
     X(SDL_getenv)
 
 #define KUBRANO_MIXER_FUNCTIONS(X) \

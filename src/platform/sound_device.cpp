@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_device.h"
 
-#include "platform/sdl_library.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "platform/checked_file.h"
 #include "platform/music_cache.h"
 #include "platform/quiet_alsa.h"
+#include "platform/sdl_library.h"
 #include "platform/sdl_start.h"
 #include "platform/wave_format.h"
 
@@ -56,14 +55,15 @@ Result<std::vector<std::uint8_t>> convert_for_output(const Bytes& file_bytes) {
     SDL_AudioSpec spec{};
     Uint8* wave = nullptr;
     Uint32 wave_bytes = 0;
-    SDL_RWops* source = sdl().SDL_RWFromConstMem(file_bytes.data(), static_cast<int>(file_bytes.size()));
+    SDL_RWops* source =
+        sdl().SDL_RWFromConstMem(file_bytes.data(), static_cast<int>(file_bytes.size()));
     if (source == nullptr || sdl().SDL_LoadWAV_RW(source, 1, &spec, &wave, &wave_bytes) == nullptr)
         return Failure{sdl().SDL_GetError()};
     const std::unique_ptr<Uint8, decltype(sdl().SDL_FreeWAV)> owned(wave, sdl().SDL_FreeWAV);
     // A stream converts into a buffer of the result's size, however the rates compare.
     const std::unique_ptr<SDL_AudioStream, decltype(sdl().SDL_FreeAudioStream)> stream(
         sdl().SDL_NewAudioStream(spec.format, spec.channels, spec.freq, format,
-                           static_cast<Uint8>(channels), rate),
+                                 static_cast<Uint8>(channels), rate),
         sdl().SDL_FreeAudioStream);
     if (stream == nullptr ||
         sdl().SDL_AudioStreamPut(stream.get(), wave, static_cast<int>(wave_bytes)) != 0 ||
@@ -179,8 +179,8 @@ Result<> SoundDevice::add_converted(const std::string& name, const std::string& 
     Result<std::vector<std::uint8_t>> samples = convert_for_output(file_bytes);
     if (!samples) return not_playable(file, samples.message());
     Entry entry{name, file, std::move(samples).value(), nullptr};
-    entry.wave.reset(sdl().Mix_QuickLoad_RAW(entry.samples.data(),
-                                             static_cast<Uint32>(entry.samples.size())));
+    entry.wave.reset(
+        sdl().Mix_QuickLoad_RAW(entry.samples.data(), static_cast<Uint32>(entry.samples.size())));
     if (entry.wave == nullptr) return not_playable(file, sdl().SDL_GetError());
     entries_.push_back(std::move(entry));
     return {};

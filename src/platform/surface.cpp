@@ -131,8 +131,8 @@ Result<> Surface::load(const std::string& file) {
     if (bitmap_is_cut_short(data))
         return load_failure(file, "the file ends before its last row of pixels");
     QString error;
-    QImage picture =
-        decode_picture(data, QFileInfo(QFile::decodeName(file.c_str())).suffix().toLatin1(), &error);
+    QImage picture = decode_picture(
+        data, QFileInfo(QFile::decodeName(file.c_str())).suffix().toLatin1(), &error);
     if (picture.isNull()) return load_failure(file, error.toStdString());
     picture.convertTo(QImage::Format_RGB32);
     if (picture.isNull()) return load_failure(file, "not enough memory");

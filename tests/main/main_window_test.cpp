@@ -23,6 +23,7 @@
 
 #include "game/game_window.h"
 #include "game/gamepad_control.h"
+#include "main/first_paint.h"
 #include "main/key_dialog.h"
 #include "main/theme.h"
 #include "main/winlist_view.h"
@@ -425,8 +426,9 @@ TEST(StagedStart, SoundAndPadsComeAfterTheWindowAndAGameBegunMeanwhileGetsItsMus
         const QString n = QString::fromLatin1(name.data(), qsizetype(name.size()));
         theme += n + "=default\\" + n + ".wav\n";
     }
-    write_text(t.dir.filePath("default.zth"), "[Graphics]\nbitmaps_file=default\\tiles.bmp\n[Sounds]\n" +
-                                                  theme + "[Music]\nmidifile=tune.mid\n");
+    write_text(t.dir.filePath("default.zth"),
+               "[Graphics]\nbitmaps_file=default\\tiles.bmp\n[Sounds]\n" + theme +
+                   "[Music]\nmidifile=tune.mid\n");
     t.staged = true;
     t.make_window();
     Session& session = *t.session;
@@ -466,6 +468,92 @@ TEST(StagedStart, AProgramClosedBeforeTheSoundArrivesEndsWithoutTheHandOver) {
     t.window.reset();
     t.session.reset();  // waits for the worker and closes what it opened
     QTest::qWait(100);
+}
+
+// The program's own start: a staged session and a window that builds only its first view.
+struct FirstViewOnly {
+    ProgramTable table{{}, true, false};
+    QByteArray settings;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<MainWindow> window;
+    FirstViewOnly() {
+        table.window.reset();
+        table.session.reset();
+        settings =
+            "[Main]\nNickname=Ann\ntheme=" + table.dir.filePath("default.zth").toUtf8() + "\n";
+        write_text(table.dir.filePath("kubrano.ini"), QString::fromUtf8(settings));
+        session = std::make_unique<Session>(test_session_hooks(table.dir.path(), table.messages),
+                                            Session::StagedStart{});
+        window = std::make_unique<MainWindow>(*session, default_main_window_hooks(),
+                                              MainWindowStart::first_view_only);
+    }
+    ~FirstViewOnly() {
+        window.reset();
+        session.reset();
+    }
+    template <class T>
+    T* find(const char* name) {
+        return window->findChild<T*>(name);
+    }
+};
+
+TEST(StagedStart, TheFirstFrameHasTheButtonsAndAboutAndTheRestComesAfterIt) {
+    FirstViewOnly t;
+    EXPECT_FALSE(t.session->start_finished());
+    for (const char* button :
+         {"btnShowf", "btngameline", "btnset", "btnwinlist", "btnabout", "btnExit"})
+        EXPECT_NE(t.find<QPushButton>(button), nullptr) << button;
+    EXPECT_NE(t.find<QLabel>("labver"), nullptr);
+    EXPECT_EQ(t.find<QTextEdit>("redparty"), nullptr);
+    EXPECT_EQ(t.find<QGroupBox>("setGrup"), nullptr);
+
+    bool painted_first = false;
+    bool finished = false;
+    struct PaintSeen : QObject {
+        bool* seen;
+        explicit PaintSeen(bool* s) : seen(s) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) *seen = true;
+            return false;
+        }
+    } paint_seen(&painted_first);
+    t.window->installEventFilter(&paint_seen);
+    new AfterFirstPaint(*t.window, [&] {
+        EXPECT_TRUE(painted_first) << "the rest came before the first frame";
+        t.window->finish_start();
+        finished = true;
+    });
+    t.window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished; }, 5000));
+    t.window->removeEventFilter(&paint_seen);
+    EXPECT_TRUE(t.session->start_finished());
+    EXPECT_NE(t.find<QTextEdit>("redparty"), nullptr);
+    // The other views are made hidden, and About stays in front.
+    EXPECT_TRUE(t.find<QLabel>("labver")->isVisible());
+    EXPECT_FALSE(t.find<QGroupBox>("setGrup")->isVisible());
+    EXPECT_EQ(t.session->sound_device().size(), sound_names.size())
+        << t.table.messages.join("\n").toStdString();
+}
+
+TEST(StagedStart, AButtonPressedBeforeTheRestIsBuiltBuildsItFirst) {
+    FirstViewOnly t;
+    t.window->show();
+    QTest::mouseClick(t.find<QPushButton>("btnset"), Qt::LeftButton);
+    ASSERT_TRUE(t.session->start_finished());
+    EXPECT_EQ(t.window->main_view(), MainView::settings);
+    EXPECT_TRUE(t.find<QGroupBox>("setGrup")->isVisible());
+    EXPECT_FALSE(t.find<QLabel>("labver")->isVisible());
+}
+
+TEST(StagedStart, AProgramClosedBeforeTheRestIsBuiltLeavesTheSettingsFileAlone) {
+    FirstViewOnly t;
+    const QByteArray before = t.settings;
+    t.window->show();
+    EXPECT_TRUE(t.window->close());
+    EXPECT_FALSE(t.session->start_finished());
+    QFile file(t.table.dir.filePath("kubrano.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST(About, TheContactLinkTurnsRedUnderTheMouseAndBlueBesideIt) {
