@@ -95,9 +95,13 @@ int main(int argc, char** argv) {
     frontend::MainWindow window(session, frontend::default_main_window_hooks(),
                                 frontend::MainWindowStart::first_view_only);
     main_window = &window;
-    // Told to stop while the session was being made: it ends before it shows anything, and
-    // saves nothing, as nothing has changed.
-    if (stop_signals.stop_requested()) return 0;
+    // Told to stop while the session was being made: it ends before it shows anything, saved
+    // as at any close.
+    if (stop_signals.stop_requested()) {
+        session.finish_start();
+        session.save_before_close();
+        return 0;
+    }
     ShownReporter reporter;
     if (qEnvironmentVariableIsSet("KUBRANO_REPORT_SHOWN")) window.installEventFilter(&reporter);
     std::optional<frontend::DemoMode> demo;

@@ -143,8 +143,8 @@ MainWindow::~MainWindow() {
     session_.game().remove_listener(*this);
 }
 
-// What the first frame shows: the six buttons and the About view. The buttons finish the
-// window's start themselves if they are pressed before it has finished.
+// What the first frame shows: the six buttons and the About view. The buttons, and a close,
+// finish the window's start themselves when they come before it has finished.
 void MainWindow::build_first_view() {
     const int y = 428;
     btnShowf_ = make_button(this, "btnShowf", "Show fields", {2, y, 100, 25});
@@ -508,13 +508,16 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A close before the rest was built saves what any other close saves: the theme, which
+    // names the music, is read first.
+    finish_start();
     if (!session_.save_before_close()) {
         // The player chose to stay; closing may be tried again.
         event->ignore();
         return;
     }
     event->accept();
-    if (finished_) session_.game_window().hide();
+    session_.game_window().hide();
     key_dialog_->hide();
     if (more_settings_ != nullptr) more_settings_->hide();
     QApplication::quit();

@@ -74,7 +74,7 @@ class MainWindow final : private MainWindowDialogs,
     ~MainWindow() override;
 
     // Finishes the session's start (the theme and the game window) and builds the rest of this
-    // window. Once only; the buttons call it when pressed before.
+    // window. Once only; the buttons and a close call it when they come before.
     void finish_start();
     bool start_finished() const { return finished_; }
 

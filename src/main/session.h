@@ -78,8 +78,8 @@ class Session final : public play::GameHost {
     explicit Session(SessionHooks hooks = default_session_hooks());
     // Only the settings file is read, in time for the first window: the theme, the game window
     // and the gamepads come with finish_start(), and the sound output with open_sound_later().
-    // Until then effects are skipped and the music waits. A run closed before finish_start()
-    // saves nothing.
+    // Until then effects are skipped and the music waits. A save before finish_start() writes
+    // nothing: the theme, which names the music, is not read yet.
     struct StagedStart {};
     Session(SessionHooks hooks, StagedStart);
     ~Session() override;

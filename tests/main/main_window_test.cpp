@@ -418,17 +418,22 @@ TEST(Music, TheTuneRepeatsWhileTheGameRunsAndFallsSilentWhenItStops) {
     EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join("\n").toStdString();
 }
 
-TEST(StagedStart, SoundAndPadsComeAfterTheWindowAndAGameBegunMeanwhileGetsItsMusic) {
-    ProgramTable t({}, true, false);
-    write_short_tune(t.dir.filePath("tune.mid"));
-    QString theme;
+// The table's theme with its sounds and picture, and a short tune in the folder as its music.
+void write_theme_with_tune(const QTemporaryDir& dir) {
+    write_short_tune(dir.filePath("tune.mid"));
+    QString sounds;
     for (std::string_view name : sound_names) {
         const QString n = QString::fromLatin1(name.data(), qsizetype(name.size()));
-        theme += n + "=default\\" + n + ".wav\n";
+        sounds += n + "=default\\" + n + ".wav\n";
     }
-    write_text(t.dir.filePath("default.zth"),
-               "[Graphics]\nbitmaps_file=default\\tiles.bmp\n[Sounds]\n" + theme +
+    write_text(dir.filePath("default.zth"),
+               "[Graphics]\nbitmaps_file=default\\tiles.bmp\n[Sounds]\n" + sounds +
                    "[Music]\nmidifile=tune.mid\n");
+}
+
+TEST(StagedStart, SoundAndPadsComeAfterTheWindowAndAGameBegunMeanwhileGetsItsMusic) {
+    ProgramTable t({}, true, false);
+    write_theme_with_tune(t.dir);
     t.staged = true;
     t.make_window();
     Session& session = *t.session;
@@ -479,6 +484,7 @@ struct FirstViewOnly {
     FirstViewOnly() {
         table.window.reset();
         table.session.reset();
+        write_theme_with_tune(table.dir);
         settings =
             "[Main]\nNickname=Ann\ntheme=" + table.dir.filePath("default.zth").toUtf8() + "\n";
         write_text(table.dir.filePath("kubrano.ini"), QString::fromUtf8(settings));
@@ -545,15 +551,19 @@ TEST(StagedStart, AButtonPressedBeforeTheRestIsBuiltBuildsItFirst) {
     EXPECT_FALSE(t.find<QLabel>("labver")->isVisible());
 }
 
-TEST(StagedStart, AProgramClosedBeforeTheRestIsBuiltLeavesTheSettingsFileAlone) {
+TEST(StagedStart, AProgramClosedBeforeTheRestIsBuiltSavesAsAnyClose) {
     FirstViewOnly t;
-    const QByteArray before = t.settings;
     t.window->show();
     EXPECT_TRUE(t.window->close());
-    EXPECT_FALSE(t.session->start_finished());
+    EXPECT_TRUE(t.session->start_finished());
+    // Saved with the theme read: the same lines a close after the start would write.
     QFile file(t.table.dir.filePath("kubrano.ini"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("Nickname=Ann")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("theme=" + t.table.dir.filePath("default.zth").toUtf8()))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Midifile=tune.mid")) << saved.toStdString();
 }
 
 TEST(About, TheContactLinkTurnsRedUnderTheMouseAndBlueBesideIt) {
