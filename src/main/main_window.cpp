@@ -101,7 +101,7 @@ MainWindowHooks default_main_window_hooks() {
     return hooks;
 }
 
-MainWindowDialogs::MainWindowDialogs() : key_dialog_(std::make_unique<KeyDialog>()) {}
+MainWindowDialogs::MainWindowDialogs() = default;
 MainWindowDialogs::~MainWindowDialogs() = default;
 
 MainWindow::MainWindow(Session& session, MainWindowHooks hooks, MainWindowStart start)
@@ -128,6 +128,7 @@ void MainWindow::finish_start() {
     if (finished_) return;
     finished_ = true;
     session_.finish_start();
+    key_dialog_ = std::make_unique<KeyDialog>();
     build_controls();
     FormCreate();
     session_.game().add_listener(*this);

@@ -58,6 +58,7 @@ enum class MainWindowStart : std::uint8_t { complete, first_view_only };
 
 // The key dialog lives in a base of its own, listed before QWidget: bases are destroyed in the
 // reverse order, so it outlives the QWidget base and with it the key fields that refer to it.
+// It is made with the views that use it, after the first frame.
 // Everything else the children refer to belongs to the session, which outlives this window.
 struct MainWindowDialogs {
     MainWindowDialogs();
