@@ -191,10 +191,13 @@ void Session::show_theme_picture() {
 }
 
 void Session::choose_music(const QString& file) {
+    settings_.midi_file = file;
+    // Until the output opens the tune waits, and the next game opens it; without any output
+    // there is nothing to play it on, which the player was told at the start.
+    if (!sound_.is_open()) return;
     if (const platform::Result<> opened = music_.open(file.toStdString()); !opened)
         show_message(QString::fromStdString(opened.message()));
     music_.notify_next();
-    settings_.midi_file = file;
 }
 
 NicknameExit Session::leave_nickname(const QString& text) {
@@ -233,8 +236,9 @@ void Session::bring_up_game_window() {
 }
 
 void Session::open_music_for_start() {
-    // Until the output opens the tune waits: the hand-over starts it.
-    if (sound_.waiting()) return;
+    // Until the output opens the tune waits, and the hand-over starts it; without any output
+    // there is nothing to play it on, which the player was told at the start.
+    if (!sound_.is_open()) return;
     const QString file = midi_path(settings_.midi_file, hooks_.start_dir);
     if (QString::fromStdString(music_.file_name()) != file) {
         // The game goes on without music; the player learns why.

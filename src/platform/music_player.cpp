@@ -139,7 +139,8 @@ void MusicPlayer::halt_music() {
     if (state_ == State::playing) state_ = State::stopped;
     carrying_on_ = false;
     counting_ = false;
-    if (sdl().Mix_PlayingMusic()) sdl().Mix_HaltMusic();
+    // Unhooked, nothing of ours plays, and SDL may not even be loaded.
+    if (hooked_ && sdl().Mix_PlayingMusic()) sdl().Mix_HaltMusic();
     frames_left_ = 0;
 }
 
