@@ -83,11 +83,13 @@ start_xvfb() {
 start_window_manager() {
   XDG_CONFIG_HOME="$session_dir/config" openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do
+  # A machine busy with the sanitizer build's tests can take many seconds.
+  for _ in $(seq 300); do
     obxprop --root 2>/dev/null | grep -q '^_NET_SUPPORTING_WM_CHECK' && return 0
+    still_running "$wm_pid" || fail "Openbox ended at start: $(cat "$session_dir/openbox.log")"
     sleep 0.1
   done
-  fail "Openbox did not start: $(cat "$session_dir/openbox.log")"
+  fail "Openbox did not start within 30 s: $(cat "$session_dir/openbox.log")"
 }
 
 # The window's frame on the screen as the window manager draws it; the window alone without one.
