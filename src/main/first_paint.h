@@ -16,13 +16,19 @@ namespace kubrano::frontend {
 
 class AfterFirstPaint : public QObject {
   public:
-    // `then` runs once, on the UI thread; not at all when the window is gone before it paints.
+    // How long a window that is not painted waits for it.
+    static constexpr int unpainted_wait_ms = 1000;
+
+    // `then` runs once, on the UI thread, after the first paint or after unpainted_wait_ms;
+    // not at all when the window is gone before.
     AfterFirstPaint(QWidget& window, std::function<void()> then);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void run();
+
     std::function<void()> then_;
 };
 

@@ -541,6 +541,19 @@ TEST(StagedStart, TheFirstFrameHasTheButtonsAndAboutAndTheRestComesAfterIt) {
         << t.table.messages.join("\n").toStdString();
 }
 
+TEST(StagedStart, AWindowThatIsNotPaintedGetsTheRestAllTheSame) {
+    FirstViewOnly t;
+    bool finished = false;
+    new AfterFirstPaint(*t.window, [&] {
+        t.window->finish_start();
+        finished = true;
+    });
+    // Never shown, so never painted: as a window started minimised.
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished; },
+                                AfterFirstPaint::unpainted_wait_ms + 5000));
+    EXPECT_TRUE(t.session->start_finished());
+}
+
 TEST(StagedStart, AButtonPressedBeforeTheRestIsBuiltBuildsItFirst) {
     FirstViewOnly t;
     t.window->show();
