@@ -146,12 +146,14 @@ main_window_id() {
 }
 
 # Waits up to 10 s for the game to end by itself; fails otherwise.
+# A game closed just after its window showed also waits for the worker that loads its sound
+# libraries; under the sanitizers, on a busy machine, such an end once took more than ten seconds.
 wait_for_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$game_pid" 2>/dev/null || { wait "$game_pid" || true; game_pid=""; return 0; }
     sleep 0.1
   done
-  fail "the game did not end within 10 s"
+  fail "the game did not end within 30 s: $(cat "$session_dir/game.log")"
 }
 
 # ---- driving and looking, for the longer scenarios ----
