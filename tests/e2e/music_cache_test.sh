@@ -17,7 +17,8 @@ tune=$game_dir/default/kubrano_theme.mid
 rendered_tunes() { find "$cache" -maxdepth 1 -name '*.wav' 2>/dev/null | sort; }
 tunes_rendered() { (($(rendered_tunes | wc -l) == $1)); }
 # The stream keeps its file open while the game plays it.
-plays_file() { ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -qF -- "$1"; }
+# grep reads to the end (not -q), so that ls does not die of a closed pipe under pipefail.
+plays_file() { ls -l "/proc/$game_pid/fd" 2>/dev/null | grep -F -- "$1" >/dev/null; }
 renderer_running() { pgrep -P "$game_pid" -f kubrano-render-music >/dev/null; }
 
 quit_game() {

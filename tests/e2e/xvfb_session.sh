@@ -83,9 +83,10 @@ start_xvfb() {
 start_window_manager() {
   XDG_CONFIG_HOME="$session_dir/config" openbox --sm-disable >"$session_dir/openbox.log" 2>&1 &
   wm_pid=$!
-  # A machine busy with the sanitizer build's tests can take many seconds.
   for _ in $(seq 300); do
-    obxprop --root 2>/dev/null | grep -q '^_NET_SUPPORTING_WM_CHECK' && return 0
+    # grep reads to the end, not -q: obxprop would die of the closed pipe after an early match,
+    # and under pipefail that failed the check each time the line came in the first 4 KiB.
+    obxprop --root 2>/dev/null | grep '^_NET_SUPPORTING_WM_CHECK' >/dev/null && return 0
     still_running "$wm_pid" || fail "Openbox ended at start: $(cat "$session_dir/openbox.log")"
     sleep 0.1
   done
