@@ -23,15 +23,8 @@ click "$window" "${start_button[@]}"
 wait_for_window 'Playing fields' >/dev/null
 sleep 1
 # Told to stop, the game closes as Exit closes it.
-kill -TERM "$game_pid"
-for _ in $(seq 100); do still_running "$game_pid" || break; sleep 0.1; done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
+stop_game TERM
 log=$(cat "$session_dir/game.log")
-# 128 + a signal's number would mean death by the signal. (A sanitizer build may report leaks of
-# the system's libraries at exit through a small status of its own.)
-((status < 128)) || fail "the game ended with status $status: $log"
 notices=$(grep -c '^kubrano: no audio device (cannot load SDL_mixer: .*); playing without sound$' \
   "$session_dir/game.log" || true)
 ((notices == 1)) || fail "not the one-line notice: $log"

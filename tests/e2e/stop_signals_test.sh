@@ -11,21 +11,6 @@ source "$(dirname "$0")/xvfb_session.sh"
 
 ini() { cat "$game_dir/kubrano.ini" 2>/dev/null || true; }
 
-stop_with() { # SIGNAL
-  local pid=$game_pid status=0
-  kill -s "$1" "$pid"
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$1 did not end the game within 10 s"
-  wait "$pid" || status=$?
-  game_pid=""
-  # 128 + the signal's number would mean death by the signal. (A sanitizer build may report
-  # leaks of the system's libraries at exit through a small status of its own.)
-  ((status < 128)) || fail "$1 killed the game (status $status): $(cat "$session_dir/game.log")"
-}
-
 start_xvfb
 seed_game_dir "$assets"
 
@@ -36,7 +21,7 @@ click "$main" "${settings_button[@]}"
 click "$main" "${nickname_box[@]}"
 xdotool type --delay 30 Sigrid
 click "$main" "${swiftfall_box[@]}" # leaving the box names the winlist entry
-stop_with TERM
+stop_game TERM
 grep -q '^Nickname=Sigrid$' <(ini) || fail "SIGTERM lost the nickname: $(ini)"
 grep -q '^Winlist=Sigrid;Computer;' <(ini) || fail "SIGTERM lost the winlist: $(ini)"
 grep -q '^qfall=on$' <(ini) || fail "SIGTERM lost Swiftfall: $(ini)"
@@ -46,7 +31,7 @@ start_game "$program"
 main=$(wait_for_window 'Kubrano v0\.3 beta')
 click "$main" "${settings_button[@]}"
 click "$main" "${swiftfall_box[@]}"
-stop_with INT
+stop_game INT
 grep -q '^qfall=off$' <(ini) || fail "SIGINT lost Swiftfall: $(ini)"
 grep -q '^Nickname=Sigrid$' <(ini) || fail "SIGINT lost the nickname: $(ini)"
 grep -q '^Winlist=Sigrid;Computer;' <(ini) || fail "SIGINT lost the winlist: $(ini)"
@@ -58,7 +43,7 @@ printf '[Main]\nNickname=Sigrid\ntheme=missing.zth\nWinlist=Sigrid;Computer;\nPo
 start_game "$program"
 wait_for_window 'Kubrano v0\.3 beta' >/dev/null # the box: the main window comes after it
 window_visible 'Kubrano v0\.3 beta' || fail "no start-up message box"
-stop_with TERM
+stop_game TERM
 grep -q '^Points=7;' <(ini) || fail "SIGTERM at the start-up box lost the winlist: $(ini)"
 
 # The save fails (the file is a link into a missing folder): the stop writes why to standard
@@ -67,7 +52,7 @@ rm -f "$game_dir/kubrano.ini"
 ln -s "$game_dir/gone/kubrano.ini" "$game_dir/kubrano.ini"
 start_game "$program"
 main=$(wait_for_window 'Kubrano v0\.3 beta')
-stop_with TERM
+stop_game TERM
 grep -q "^kubrano: Unable to write to .*kubrano.ini\$" "$session_dir/game.log" ||
   fail "no reason for the failed save: $(cat "$session_dir/game.log")"
 grep -q "^No such file or directory.\$" "$session_dir/game.log" ||

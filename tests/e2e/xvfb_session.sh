@@ -157,6 +157,21 @@ wait_for_exit() {
   fail "the game did not end within 30 s: $(cat "$session_dir/game.log")"
 }
 
+# Sends the signal to the game and waits for its end, which must come within 30 s and not by the
+# signal itself: 128 + the signal's number would mean death by it. (A sanitizer build may report
+# leaks of the system's libraries at exit through a small status of its own.)
+#   stop_game SIGNAL
+stop_game() {
+  local status=0
+  kill -s "$1" "$game_pid"
+  for _ in $(seq 300); do still_running "$game_pid" || break; sleep 0.1; done
+  still_running "$game_pid" &&
+    fail "$1 did not end the game within 30 s: $(cat "$session_dir/game.log")"
+  wait "$game_pid" || status=$?
+  game_pid=""
+  ((status < 128)) || fail "$1 killed the game (status $status): $(cat "$session_dir/game.log")"
+}
+
 # ---- driving and looking, for the longer scenarios ----
 #   wait_for_window NAME [SECONDS]   prints the id of the visible window titled NAME
 #   wait_until SECONDS WHAT CMD...   runs CMD every 0.2 s until it succeeds; fails after SECONDS
