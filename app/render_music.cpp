@@ -159,6 +159,14 @@ int main(int argc, char** argv) {
     if (!length) fail("not a standard MIDI file: " + length.message());
     const std::int64_t pass = kubrano::platform::pass_frames(length.value(), rate);
     if (pass <= 0) fail("the tune holds no music");
+    // The file holds the pass, its tail and the loop's settling time, which a second covers.
+    const std::int64_t most = kubrano::platform::max_rendered_frames(rate);
+    const auto room = static_cast<std::int64_t>((longest_tail_seconds + 1.0) * rate);
+    if (pass + room > most) {
+        fail("the tune plays for " + std::to_string((pass + rate - 1) / rate) +
+             " seconds; a tune rendered at this rate may play for at most " +
+             std::to_string((most - room) / rate));
+    }
 
     // Only the synthesiser's errors matter; its warnings about the soundfont are noise here.
     for (const int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
@@ -166,6 +174,7 @@ int main(int argc, char** argv) {
     }
     const LoopedTune tune =
         kubrano::platform::arrange_loop(render(midi, pass, rate, soundfonts), pass, rate);
+    if (tune.frames() > most) fail("the rendered tune is longer than its limit");
     if (tune.clipped > 0) {
         std::cerr << "kubrano-render-music: " << tune.clipped
                   << " samples were held at full scale\n";

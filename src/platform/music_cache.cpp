@@ -52,6 +52,13 @@ void add_number(QCryptographicHash& hash, std::int64_t value) {
     hash.addData(QByteArray::number(static_cast<qlonglong>(value)).append('\n'));
 }
 
+// Only what the cache itself made: a folder or a device under one of its names stays.
+void remove_own_file(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (!error && (fs::is_regular_file(status) || fs::is_symlink(status))) fs::remove(file, error);
+}
+
 }  // namespace
 
 std::vector<std::string> soundfonts_in_use() {
@@ -134,9 +141,9 @@ std::string MusicCache::rendered(const std::string& key) {
     return file;
 }
 
-void MusicCache::discard(const std::string& key) {
-    std::error_code error;
-    fs::remove(file_of(key), error);
+void MusicCache::discard(const std::string& key, const std::string& reason) {
+    remove_own_file(file_of(key));
+    say_once("the music is synthesised live and rendered anew: " + reason);
 }
 
 void MusicCache::start(const std::string& key, std::span<const std::uint8_t> midi) {

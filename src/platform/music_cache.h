@@ -55,8 +55,8 @@ class MusicCache {
     std::string prepare(std::span<const std::uint8_t> midi);
     // The rendered file of that key, or empty while there is none. Marks it as used just now.
     std::string rendered(const std::string& key);
-    // Drops a file that turned out unplayable, so that it renders anew next time.
-    void discard(const std::string& key);
+    // Drops a file that turned out unplayable, so that it renders anew, and says why once.
+    void discard(const std::string& key, const std::string& reason);
     bool rendering(const std::string& key) const { return running_.contains(key); }
 
     // The file a key is rendered to.

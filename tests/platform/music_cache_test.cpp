@@ -3,7 +3,6 @@
 #include "platform/music_cache.h"
 
 #include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -16,6 +15,7 @@
 #include <iterator>
 
 #include "platform/midi_bytes.h"
+#include "platform/music_loop.h"
 #include "platform/music_player.h"
 #include "platform/sound_device.h"
 #include "platform/sound_fixtures.h"
@@ -199,6 +199,68 @@ TEST_F(MusicCacheTest, AFolderOrRendererThatFailsLeavesNoFileAndNoError) {
         ASSERT_FALSE(key.empty());
         EXPECT_TRUE(run_until([&] { return !cache.rendering(key); }));
         EXPECT_EQ(cache.rendered(key), "");
+    }
+}
+
+// A rendered tune as the renderer lays it out, for the 200 ms tune at 44.1 kHz, with one field
+// forged: a loop count of 2^31-1 and a channel count of 0 crashed the sound library's reader,
+// and a rate of 1 Hz made it convert the tune into gigabytes.
+Bytes forged_tune(std::size_t field_at, std::uint32_t value, int width = 4) {
+    LoopedTune looped;
+    looped.loop_start = 2'000;
+    looped.loop_frames = 8'820;
+    looped.samples.assign(2 * (2'000 + 8'820), 0);
+    Bytes bytes = looped_wave_header(looped, rate);
+    const Bytes samples = wave_data(looped.samples);
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+    for (int i = 0; i < width; ++i)
+        bytes[field_at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return bytes;
+}
+
+TEST_F(MusicCacheTest, AForgedRenderedTunePlaysLiveIsDroppedAndIsRenderedAnew) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a loop count of 2^31-1", forged_tune(72, 0x7FFF'FFFF), "claims 2147483647 loops"},
+        {"no channel", forged_tune(22, 0, 2), "it has 0 channels"},
+        {"1 Hz", forged_tune(24, 1), "it is sampled at 1 Hz"},
+    };
+    std::uint8_t note = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes midi_bytes = tune(note++);
+        const std::string midi = folder.write("tune.mid", midi_bytes);
+        const std::string file =
+            MusicCache(settings(), rate).file_of(MusicCache(settings(), rate).key(midi_bytes));
+        fs::create_directories(folder.path("cache"));
+        folder.write("cache/" + fs::path(file).filename().string(), c.bytes);
+
+        SoundDevice device;
+        MusicPlayer player(device, settings());
+        testing::internal::CaptureStderr();
+        const Result<> opened = player.open(midi);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened) << opened.message();
+        EXPECT_FALSE(player.streaming()) << "the forged file was streamed";
+        EXPECT_TRUE(
+            said.starts_with("kubrano: the music is synthesised live and rendered anew: \"" + file +
+                             "\" is not a tune that the renderer wrote: ") &&
+            said.find(c.reason) != std::string::npos && said.ends_with(".\n") &&
+            std::count(said.begin(), said.end(), '\n') == 1)
+            << said;
+
+        // Rendered anew, the next game streams it.
+        ASSERT_TRUE(run_until([&] {
+            const std::vector<char> now = file_bytes(file);
+            return now.size() > 12 && now.size() != c.bytes.size();
+        })) << "not rendered anew";
+        player.rewind();
+        ASSERT_TRUE(player.play());
+        EXPECT_TRUE(player.streaming());
     }
 }
 
