@@ -62,8 +62,18 @@ class MusicCache {
     // The file a key is rendered to.
     std::string file_of(const std::string& key) const;
 
+    // What is kept of a renderer's standard error: its end, which says why it failed. However
+    // much it writes, the game holds no more than this.
+    static constexpr std::size_t kept_error_bytes = 4096;
+
   private:
+    struct Render {
+        std::unique_ptr<QProcess> process;
+        std::string error_tail;  // at most kept_error_bytes
+    };
+
     void start(const std::string& key, std::span<const std::uint8_t> midi);
+    void keep_error_output(Render& render);
     // `failure` is empty when the renderer succeeded.
     void finished(const std::string& key, const std::string& failure);
     void prune();
@@ -71,7 +81,7 @@ class MusicCache {
 
     MusicCacheSettings settings_;
     int rate_;
-    std::map<std::string, std::unique_ptr<QProcess>> running_;
+    std::map<std::string, Render> running_;
     bool said_ = false;
 };
 

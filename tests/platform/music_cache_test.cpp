@@ -202,6 +202,80 @@ TEST_F(MusicCacheTest, AFolderOrRendererThatFailsLeavesNoFileAndNoError) {
     }
 }
 
+std::string write_script(const SoundFolder& folder, const std::string& name,
+                         const std::string& body) {
+    const std::string file = folder.path(name);
+    std::ofstream(file) << "#!/bin/sh\n" << body;
+    fs::permissions(file, fs::perms::owner_all);
+    return file;
+}
+
+std::int64_t status_kilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// AddressSanitizer holds freed memory back for a while (some 100 MB here, for the output read
+// and dropped piece by piece), so the process's peak says nothing under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool peak_memory_is_the_programs = false;
+#elif defined(__has_feature)
+constexpr bool peak_memory_is_the_programs = !__has_feature(address_sanitizer);
+#else
+constexpr bool peak_memory_is_the_programs = true;
+#endif
+
+// The peak of the process's memory starts again from what it holds now.
+bool reset_peak_memory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+// A renderer may write without end to its standard error. The game reads it as it comes and
+// keeps only its end: the pipe never stops the renderer, the game's memory does not grow with
+// it, and the message quotes the renderer's last line, or the end of it.
+TEST_F(MusicCacheTest, ARendererThatSaysTooMuchCostsTheGameOnlyTheEndOfIt) {
+    const std::string fifty_megabytes = "head -c 52428800 /dev/zero | tr '\\000' x >&2\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"50 MB, then its reason",
+         fifty_megabytes +
+             "printf '\\nkubrano-render-music: cannot write: No space left on device\\n' >&2\n",
+         "kubrano: the music is synthesised live: kubrano-render-music: cannot write: No space "
+         "left on device\n"},
+        {"50 MB on one line", fifty_megabytes,
+         "kubrano: the music is synthesised live: ..." + std::string(200, 'x') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string renderer = write_script(folder, "loud-renderer", c.script + "exit 1\n");
+        MusicCache cache({folder.path("cache"), renderer, {installed_soundfont}, 4}, rate);
+        ASSERT_TRUE(reset_peak_memory());
+        const std::int64_t before = status_kilobytes("VmRSS");
+        testing::internal::CaptureStderr();
+        const std::string key = cache.prepare(tune(60));
+        const bool ended = run_until([&] { return !cache.rendering(key); });
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(said, c.told);
+        // Kept whole, the output took the process's peak more than 600 MB higher.
+        if (peak_memory_is_the_programs) {
+            EXPECT_LT(status_kilobytes("VmHWM") - before, 16 * 1024)
+                << "kilobytes more at the peak";
+        }
+    }
+}
+
 // A rendered tune as the renderer lays it out, for the 200 ms tune at 44.1 kHz, with one field
 // forged: a loop count of 2^31-1 and a channel count of 0 crashed the sound library's reader,
 // and a rate of 1 Hz made it convert the tune into gigabytes.
