@@ -38,7 +38,12 @@ constexpr float silence = 0.5F / 32768.0F;
 constexpr double quiet_seconds = 0.25;
 constexpr double longest_tail_seconds = 10.0;
 
+// The file being written, while there is one: every failure removes it, so that a full disk
+// keeps no half-written tune.
+std::string unfinished_file;
+
 [[noreturn]] void fail(const std::string& why) {
+    if (!unfinished_file.empty()) std::remove(unfinished_file.c_str());
     std::cerr << "kubrano-render-music: " << why << '\n';
     std::exit(1);
 }
@@ -110,9 +115,10 @@ void write_all(std::FILE* file, const std::vector<std::uint8_t>& bytes, const st
 }
 
 void write_atomically(const std::string& output, const LoopedTune& tune, int rate) {
-    const std::string temporary = output + ".tmp-" + std::to_string(getpid());
+    const std::string temporary = kubrano::platform::rendering_file_name(output, getpid());
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) fail("cannot write \"" + temporary + "\": " + std::strerror(errno));
+    unfinished_file = temporary;
     write_all(file, kubrano::platform::looped_wave_header(tune, rate), temporary);
     constexpr std::size_t chunk = 1 << 16;
     const std::span<const std::int16_t> samples(tune.samples);
@@ -121,11 +127,9 @@ void write_atomically(const std::string& output, const LoopedTune& tune, int rat
         write_all(file, kubrano::platform::wave_data(samples.subspan(at, count)), temporary);
     }
     const bool written = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), output.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(temporary.c_str());
-        fail("cannot write \"" + output + "\": " + why);
-    }
+    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), output.c_str()) != 0)
+        fail("cannot write \"" + output + "\": " + std::strerror(errno));
+    unfinished_file.clear();
 }
 
 // The game sends a tune that passed its file check; the same bound holds here, whoever writes

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/music_loop.h"
+
 namespace kubrano::platform {
 namespace {
 
@@ -110,6 +112,7 @@ MusicCache::~MusicCache() {
         render.process->disconnect();
         render.process->kill();
         render.process->waitForFinished(1000);
+        remove_unfinished(key, render);
     }
 }
 
@@ -207,6 +210,9 @@ void MusicCache::start(const std::string& key, std::span<const std::uint8_t> mid
                      });
     running_.emplace(key, std::move(render));
     child->start();
+    // The renderer may have failed to start already, and be gone from the list.
+    if (const auto found = running_.find(key); found != running_.end())
+        found->second.pid = static_cast<long>(child->processId());
     child->write(reinterpret_cast<const char*>(midi.data()), static_cast<qint64>(midi.size()));
     child->closeWriteChannel();
 }
@@ -230,6 +236,7 @@ void MusicCache::finished(const std::string& key, const std::string& failure) {
     running_.erase(found);
     if (!failure.empty()) {
         keep_error_output(render);
+        remove_unfinished(key, render);
         // The renderer's own last line says best what went wrong.
         const std::string said = last_line(render.error_tail);
         say_once("the music is synthesised live: " + (said.empty() ? failure : said));
@@ -237,6 +244,10 @@ void MusicCache::finished(const std::string& key, const std::string& failure) {
     // It is inside its own signal: it goes once that has returned.
     render.process.release()->deleteLater();
     prune();
+}
+
+void MusicCache::remove_unfinished(const std::string& key, const Render& render) const {
+    if (render.pid > 0) remove_own_file(rendering_file_name(file_of(key), render.pid));
 }
 
 void MusicCache::prune() {

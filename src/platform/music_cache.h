@@ -44,7 +44,7 @@ inline constexpr const char* installed_soundfont = "/usr/share/sounds/sf2/TimGM6
 class MusicCache {
   public:
     MusicCache(MusicCacheSettings settings, int rate);
-    // Ends the renders still running; their half-written files are dropped at a later prune.
+    // Ends the renders still running and removes their half-written files.
     ~MusicCache();
     MusicCache(const MusicCache&) = delete;
     MusicCache& operator=(const MusicCache&) = delete;
@@ -69,6 +69,7 @@ class MusicCache {
   private:
     struct Render {
         std::unique_ptr<QProcess> process;
+        long pid = 0;
         std::string error_tail;  // at most kept_error_bytes
     };
 
@@ -76,6 +77,8 @@ class MusicCache {
     void keep_error_output(Render& render);
     // `failure` is empty when the renderer succeeded.
     void finished(const std::string& key, const std::string& failure);
+    // What a renderer that ended without finishing its file left behind.
+    void remove_unfinished(const std::string& key, const Render& render) const;
     void prune();
     void say_once(const std::string& line);
 

@@ -67,6 +67,10 @@ std::int64_t max_rendered_frames(int rate) {
                     (most_bytes - head_bytes) / frame_bytes);
 }
 
+std::string rendering_file_name(const std::string& output, long pid) {
+    return output + ".tmp-" + std::to_string(pid);
+}
+
 std::int64_t pass_frames(double milliseconds, int rate) {
     return std::llround(milliseconds * rate / 1000.0);
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kubrano::platform {
@@ -25,6 +26,10 @@ namespace kubrano::platform {
 // longer file.
 inline constexpr int max_rendered_seconds = 600;
 std::int64_t max_rendered_frames(int rate);
+
+// The name the renderer with process id `pid` writes `output` under until it is complete. The
+// game knows it too, to remove what a renderer that was killed or crashed leaves.
+std::string rendering_file_name(const std::string& output, long pid);
 
 // The frames of one pass of a tune `milliseconds` long at `rate` frames per second. The renderer
 // and the player both use it, so that both see a pass end on the same frame.

@@ -3,11 +3,15 @@
 #include "platform/music_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -273,6 +277,75 @@ TEST_F(MusicCacheTest, ARendererThatSaysTooMuchCostsTheGameOnlyTheEndOfIt) {
             EXPECT_LT(status_kilobytes("VmHWM") - before, 16 * 1024)
                 << "kilobytes more at the peak";
         }
+    }
+}
+
+// The files of the cache folder once no renderer runs.
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A renderer that dies halfway cannot remove what it was writing; the game knows its process id
+// and the name it writes under, and removes that file.
+TEST_F(MusicCacheTest, ARendererThatDiesOrEndsWithTheGameLeavesNoUnfinishedFile) {
+    struct Case {
+        const char* name;
+        std::string script;
+        bool ends_with_the_game;
+    };
+    const Case cases[] = {
+        {"killed when its file passes the size limit",
+         "ulimit -f 16\nexec '" KUBRANO_RENDERER "' \"$@\"\n", false},
+        {"crashed", "printf RIFF >\"$2.tmp-$$\"\nkill -SEGV $$\n", false},
+        {"still rendering when the game ends", "printf RIFF >\"$2.tmp-$$\"\nexec sleep 60\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string renderer = write_script(folder, "renderer", c.script);
+        {
+            MusicCache cache({folder.path("cache"), renderer, {installed_soundfont}, 4}, rate);
+            testing::internal::CaptureStderr();
+            const std::string key = cache.prepare(tune(60));
+            const bool done =
+                c.ends_with_the_game
+                    ? run_until([&] { return !files_in(folder.path("cache")).empty(); })
+                    : run_until([&] { return !cache.rendering(key); });
+            testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(done);
+        }
+        EXPECT_EQ(files_in(folder.path("cache")), std::vector<std::string>{});
+    }
+}
+
+// A full disk, without root: a limit on the size of the files the renderer writes, with the
+// signal that would end it ignored, makes its writes fail as on a full disk.
+TEST_F(MusicCacheTest, TheRendererRemovesItsUnfinishedFileWhenAWriteFails) {
+    for (const rlim_t limit : {rlim_t{64}, rlim_t{64 * 1024}}) {
+        SCOPED_TRACE(limit);
+        const std::string output = folder.path("cache/tune.wav");
+        fs::create_directories(folder.path("cache"));
+        QProcess renderer;
+        renderer.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit most{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &most);
+        });
+        renderer.start(KUBRANO_RENDERER, {QString::number(rate), QString::fromStdString(output),
+                                          installed_soundfont});
+        const Bytes midi = tune(60);
+        renderer.write(reinterpret_cast<const char*>(midi.data()),
+                       static_cast<qint64>(midi.size()));
+        renderer.closeWriteChannel();
+        ASSERT_TRUE(renderer.waitForFinished(60'000));
+        EXPECT_EQ(renderer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(renderer.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(renderer.readAllStandardError());
+        EXPECT_TRUE(said.contains("File too large")) << said.toStdString();
+        EXPECT_EQ(files_in(folder.path("cache")), std::vector<std::string>{});
     }
 }
 
