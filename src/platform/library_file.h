@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The check of a shared library before the dynamic loader maps it. The loader trusts the file it
+// finds: one cut short is mapped all the same, and the first touch of a page past its end ends
+// the program with SIGBUS, without a word; a named pipe under the library's name blocks the
+// program for ever. The sound libraries are found first through LD_LIBRARY_PATH, which anyone
+// may point anywhere, so the file the loader would take is found and looked at first.
+//
+// What is covered: a file that is no regular file, shorter than an ELF header, with no ELF
+// magic, not a shared library of this system, whose program headers, loadable segments or
+// section headers reach past its end. What is not: a file that passes and is changed between the
+// check and the load, or while it is mapped; a file that is whole but wrong inside; and the
+// libraries that the checked one needs in turn.
+//
+// Plain C++ over the C library's loader interface.
+
+#include <string>
+#include <vector>
+
+namespace kubrano::platform {
+
+struct LibraryFile {
+    enum class Verdict {
+        loads,        // a whole shared library of this system
+        passed_over,  // missing, unreadable, or for another class or machine: the loader looks on
+        refused,      // the loader would stop here, fail or worse; `reason` says why
+    };
+    Verdict verdict = Verdict::passed_over;
+    std::string reason;  // a phrase: "it is cut short: ..."
+};
+
+LibraryFile check_library_file(const std::string& path);
+
+// The folders the loader searches, in its order, for a library this program opens by name:
+// those of LD_LIBRARY_PATH and the program's own search paths, and the system's folders.
+std::vector<std::string> library_search_path();
+
+// Empty when dlopen(name) may go ahead; otherwise the file the loader would take, quoted, and
+// what is wrong with it. A library loaded already needs no look; one found in no folder of the
+// search path is the system's, named in the loader's cache.
+std::string refused_library(const std::string& name);
+
+}  // namespace kubrano::platform
