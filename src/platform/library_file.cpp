@@ -5,6 +5,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,11 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace kubrano::platform {
 namespace {
 
+namespace fs = std::filesystem;
 using Header = ElfW(Ehdr);
 using ProgramHeader = ElfW(Phdr);
 using Verdict = LibraryFile::Verdict;
@@ -189,14 +192,41 @@ std::vector<std::string> library_search_path() {
     return folders;
 }
 
+std::vector<std::string> library_candidates(const std::string& folder, const std::string& name) {
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> subfolders{""};
+    // The older subfolders: "tls" and the platform's name, alone and combined, three deep.
+    std::vector<std::string> legacy{"tls"};
+    if (const auto platform = getauxval(AT_PLATFORM); platform != 0)
+        legacy.emplace_back(reinterpret_cast<const char*>(platform));
+    for (std::size_t from = 0, depth = 0; depth < 3; ++depth) {
+        const std::size_t to = subfolders.size();
+        for (std::size_t i = from; i < to; ++i) {
+            for (const std::string& part : legacy) subfolders.push_back(subfolders[i] + part + "/");
+        }
+        from = to;
+    }
+    // The levels of glibc-hwcaps, whichever this machine supports: the loader knows which.
+    std::error_code error;
+    for (const fs::directory_entry& level : fs::directory_iterator(base + "glibc-hwcaps", error))
+        subfolders.push_back("glibc-hwcaps/" + level.path().filename().string() + "/");
+    std::vector<std::string> candidates;
+    for (const std::string& subfolder : subfolders) candidates.push_back(base + subfolder + name);
+    return candidates;
+}
+
 std::string refused_library(const std::string& name) {
     if (loaded_already(name)) return {};
     for (const std::string& folder : library_search_path()) {
-        const std::string path =
-            folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-        const LibraryFile file = check_library_file(path);
-        if (file.verdict == Verdict::loads) return {};
-        if (file.verdict == Verdict::refused) return "\"" + path + "\": " + file.reason;
+        // Every file the loader might take from this folder must be whole: which of them it
+        // takes depends on what the processor supports.
+        bool found = false;
+        for (const std::string& path : library_candidates(folder, name)) {
+            const LibraryFile file = check_library_file(path);
+            if (file.verdict == Verdict::refused) return "\"" + path + "\": " + file.reason;
+            found = found || file.verdict == Verdict::loads;
+        }
+        if (found) return {};
     }
     return {};
 }

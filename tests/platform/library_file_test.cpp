@@ -6,10 +6,12 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +191,42 @@ TEST_F(LibraryFileTest, AGameFindingABrokenLibraryFirstSaysWhatIsWrongAndEndsNor
                 << said;
             EXPECT_EQ(probe.exitCode(), 3);
         }
+    }
+}
+
+// Before a folder of its path the loader looks in its subfolders for the processor's features,
+// where a copy cut short ended the game just the same. Whichever of them the loader takes, each
+// must be whole.
+TEST_F(LibraryFileTest, ACopyInASubfolderForTheProcessorsFeaturesIsLookedAtToo) {
+    const RealLibrary real(mixer);
+    std::vector<std::string> subfolders{"glibc-hwcaps/x86-64-v2", "glibc-hwcaps/a-level", "tls"};
+    if (const auto platform = getauxval(AT_PLATFORM); platform != 0) {
+        const std::string name = reinterpret_cast<const char*>(platform);
+        subfolders.insert(subfolders.end(), {name, "tls/" + name, name + "/" + name});
+    }
+    int index = 0;
+    for (const std::string& subfolder : subfolders) {
+        SCOPED_TRACE(subfolder);
+        const std::string libraries = folder.path("libraries" + std::to_string(index++));
+        fs::create_directories(libraries + "/" + subfolder);
+        write_bytes(libraries + "/" + mixer_library_name, real.bytes);
+        const std::string cut = libraries + "/" + subfolder + "/" + mixer_library_name;
+        write_bytes(cut, real.cut(real.inside_last_segment));
+        EXPECT_NE(std::find(library_candidates(libraries, mixer_library_name).begin(),
+                            library_candidates(libraries, mixer_library_name).end(), cut),
+                  library_candidates(libraries, mixer_library_name).end());
+
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_LIBRARY_PATH", QString::fromStdString(libraries));
+        probe.setProcessEnvironment(environment);
+        probe.start(KUBRANO_SDL_LOAD_PROBE);
+        ASSERT_TRUE(probe.waitForFinished(30'000)) << "the probe hangs";
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        const std::string said = probe.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(said.starts_with("cannot load SDL_mixer: \"" + cut +
+                                     "\": it is cut short: its loadable segments reach byte"))
+            << said;
     }
 }
 
