@@ -26,8 +26,7 @@ TEST_P(ShortQuote, KeepsTheFirstCharactersAndCountsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortQuote,
-    testing::Values(QuoteCase{"empty", "", 5, "\"\""},
-                    QuoteCase{"fits", "abcde", 5, "\"abcde\""},
+    testing::Values(QuoteCase{"empty", "", 5, "\"\""}, QuoteCase{"fits", "abcde", 5, "\"abcde\""},
                     QuoteCase{"one_over", "abcdef", 5, "\"abcde...\" (and 1 more byte)"},
                     // Two-byte letters count as one character each and are never split.
                     QuoteCase{"utf8_kept_whole", "\xC3\xA4\xC3\xB6\xC3\xBC", 2,
@@ -37,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "\"\x80\x80\x80...\" (and 1 more byte)"},
                     QuoteCase{"huge", std::string(30'000'000, 'a'), 3,
                               "\"aaa...\" (and 29999997 more bytes)"}),
-    [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<QuoteCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace kubrano::base
