@@ -38,7 +38,12 @@ constexpr float silence = 0.5F / 32768.0F;
 constexpr double quiet_seconds = 0.25;
 constexpr double longest_tail_seconds = 10.0;
 
+// The file being written, while there is one: every failure removes it, so that a full disk
+// keeps no half-written tune.
+std::string unfinished_file;
+
 [[noreturn]] void fail(const std::string& why) {
+    if (!unfinished_file.empty()) std::remove(unfinished_file.c_str());
     std::cerr << "kubrano-render-music: " << why << '\n';
     std::exit(1);
 }
@@ -110,9 +115,10 @@ void write_all(std::FILE* file, const std::vector<std::uint8_t>& bytes, const st
 }
 
 void write_atomically(const std::string& output, const LoopedTune& tune, int rate) {
-    const std::string temporary = output + ".tmp-" + std::to_string(getpid());
+    const std::string temporary = kubrano::platform::rendering_file_name(output, getpid());
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) fail("cannot write \"" + temporary + "\": " + std::strerror(errno));
+    unfinished_file = temporary;
     write_all(file, kubrano::platform::looped_wave_header(tune, rate), temporary);
     constexpr std::size_t chunk = 1 << 16;
     const std::span<const std::int16_t> samples(tune.samples);
@@ -121,11 +127,9 @@ void write_atomically(const std::string& output, const LoopedTune& tune, int rat
         write_all(file, kubrano::platform::wave_data(samples.subspan(at, count)), temporary);
     }
     const bool written = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), output.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(temporary.c_str());
-        fail("cannot write \"" + output + "\": " + why);
-    }
+    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), output.c_str()) != 0)
+        fail("cannot write \"" + output + "\": " + std::strerror(errno));
+    unfinished_file.clear();
 }
 
 // The game sends a tune that passed its file check; the same bound holds here, whoever writes
@@ -159,6 +163,14 @@ int main(int argc, char** argv) {
     if (!length) fail("not a standard MIDI file: " + length.message());
     const std::int64_t pass = kubrano::platform::pass_frames(length.value(), rate);
     if (pass <= 0) fail("the tune holds no music");
+    // The file holds the pass, its tail and the loop's settling time, which a second covers.
+    const std::int64_t most = kubrano::platform::max_rendered_frames(rate);
+    const auto room = static_cast<std::int64_t>((longest_tail_seconds + 1.0) * rate);
+    if (pass + room > most) {
+        fail("the tune plays for " + std::to_string((pass + rate - 1) / rate) +
+             " seconds; a tune rendered at this rate may play for at most " +
+             std::to_string((most - room) / rate));
+    }
 
     // Only the synthesiser's errors matter; its warnings about the soundfont are noise here.
     for (const int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
@@ -166,6 +178,7 @@ int main(int argc, char** argv) {
     }
     const LoopedTune tune =
         kubrano::platform::arrange_loop(render(midi, pass, rate, soundfonts), pass, rate);
+    if (tune.frames() > most) fail("the rendered tune is longer than its limit");
     if (tune.clipped > 0) {
         std::cerr << "kubrano-render-music: " << tune.clipped
                   << " samples were held at full scale\n";

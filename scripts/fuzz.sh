@@ -11,7 +11,8 @@ seconds=${1:-15}
 input_seconds=3
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(settings_fuzzer theme_fuzzer name_list_fuzzer key_code_fuzzer replay_fuzzer)
+((${#targets[@]})) || targets=(settings_fuzzer theme_fuzzer name_list_fuzzer key_code_fuzzer replay_fuzzer
+  rendered_tune_fuzzer)
 
 build_dir=build-fuzz
 scripts/build.sh --fuzz "${targets[@]}"

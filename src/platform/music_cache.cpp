@@ -8,12 +8,15 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "platform/music_loop.h"
 
 namespace kubrano::platform {
 namespace {
@@ -52,6 +55,30 @@ void add_number(QCryptographicHash& hash, std::int64_t value) {
     hash.addData(QByteArray::number(static_cast<qlonglong>(value)).append('\n'));
 }
 
+// Only what the cache itself made: a folder or a device under one of its names stays.
+void remove_own_file(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (!error && (fs::is_regular_file(status) || fs::is_symlink(status))) fs::remove(file, error);
+}
+
+// A message quotes at most this much of what a renderer said.
+constexpr std::size_t quoted_error_bytes = 200;
+
+// The last line of the renderer's output, which is its reason when it fails; of a longer line,
+// its end, cut between whole UTF-8 sequences.
+std::string last_line(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    if (const std::size_t newline = text.rfind('\n'); newline != std::string_view::npos)
+        text.remove_prefix(newline + 1);
+    if (text.size() <= quoted_error_bytes) return std::string(text);
+    text.remove_prefix(text.size() - quoted_error_bytes);
+    while (!text.empty() && (static_cast<unsigned char>(text.front()) & 0xC0U) == 0x80U)
+        text.remove_prefix(1);
+    return "..." + std::string(text);
+}
+
 }  // namespace
 
 std::vector<std::string> soundfonts_in_use() {
@@ -81,10 +108,11 @@ MusicCache::MusicCache(MusicCacheSettings settings, int rate)
     : settings_(std::move(settings)), rate_(rate) {}
 
 MusicCache::~MusicCache() {
-    for (auto& [key, process] : running_) {
-        process->disconnect();
-        process->kill();
-        process->waitForFinished(1000);
+    for (auto& [key, render] : running_) {
+        render.process->disconnect();
+        render.process->kill();
+        render.process->waitForFinished(1000);
+        remove_unfinished(key, render);
     }
 }
 
@@ -134,9 +162,9 @@ std::string MusicCache::rendered(const std::string& key) {
     return file;
 }
 
-void MusicCache::discard(const std::string& key) {
-    std::error_code error;
-    fs::remove(file_of(key), error);
+void MusicCache::discard(const std::string& key, const std::string& reason) {
+    remove_own_file(file_of(key));
+    say_once("the music is synthesised live and rendered anew: " + reason);
 }
 
 void MusicCache::start(const std::string& key, std::span<const std::uint8_t> midi) {
@@ -147,15 +175,23 @@ void MusicCache::start(const std::string& key, std::span<const std::uint8_t> mid
                  "); the music is synthesised live");
         return;
     }
-    auto process = std::make_unique<QProcess>();
+    Render render;
+    render.process = std::make_unique<QProcess>();
+    QProcess* child = render.process.get();
     QStringList arguments{QString::number(rate_), QString::fromStdString(file_of(key))};
     for (const std::string& font : settings_.soundfonts) {
         arguments << QString::fromStdString(font);
     }
-    process->setProgram(QString::fromStdString(settings_.renderer));
-    process->setArguments(arguments);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    QProcess* child = process.get();
+    child->setProgram(QString::fromStdString(settings_.renderer));
+    child->setArguments(arguments);
+    child->setStandardOutputFile(QProcess::nullDevice());
+    // Read as it comes, so that a renderer that writes without end neither blocks on the pipe
+    // nor fills the game's memory.
+    QObject::connect(child, &QProcess::readyReadStandardError, child, [this, key, child] {
+        const auto found = running_.find(key);
+        if (found != running_.end() && found->second.process.get() == child)
+            keep_error_output(found->second);
+    });
     QObject::connect(
         child, &QProcess::finished, child, [this, key](int code, QProcess::ExitStatus status) {
             if (status == QProcess::CrashExit) {
@@ -172,26 +208,46 @@ void MusicCache::start(const std::string& key, std::span<const std::uint8_t> mid
                              finished(key, child->errorString().toStdString());
                          }
                      });
-    running_.emplace(key, std::move(process));
+    running_.emplace(key, std::move(render));
     child->start();
+    // The renderer may have failed to start already, and be gone from the list.
+    if (const auto found = running_.find(key); found != running_.end())
+        found->second.pid = static_cast<long>(child->processId());
     child->write(reinterpret_cast<const char*>(midi.data()), static_cast<qint64>(midi.size()));
     child->closeWriteChannel();
+}
+
+void MusicCache::keep_error_output(Render& render) {
+    const QByteArray more = render.process->readAllStandardError();
+    const auto size = static_cast<std::size_t>(more.size());
+    if (size >= kept_error_bytes) {
+        render.error_tail.assign(more.constData() + (size - kept_error_bytes), kept_error_bytes);
+        return;
+    }
+    render.error_tail.append(more.constData(), size);
+    if (render.error_tail.size() > kept_error_bytes)
+        render.error_tail.erase(0, render.error_tail.size() - kept_error_bytes);
 }
 
 void MusicCache::finished(const std::string& key, const std::string& failure) {
     const auto found = running_.find(key);
     if (found == running_.end()) return;
-    std::unique_ptr<QProcess> process = std::move(found->second);
+    Render render = std::move(found->second);
     running_.erase(found);
     if (!failure.empty()) {
-        // The renderer's own first line says best what went wrong.
-        const QString said = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-        say_once("the music is synthesised live: " +
-                 (said.isEmpty() ? failure : said.section('\n', 0, 0).toStdString()));
+        keep_error_output(render);
+        remove_unfinished(key, render);
+        // The renderer's own last line says best what went wrong.
+        const std::string said = last_line(render.error_tail);
+        say_once("the music is synthesised live: " + (said.empty() ? failure : said));
     }
     // It is inside its own signal: it goes once that has returned.
-    process.release()->deleteLater();
+    render.process.release()->deleteLater();
     prune();
+}
+
+void MusicCache::remove_unfinished(const std::string& key, const Render& render) const {
+    if (render.pid > 0) remove_own_file(rendering_file_name(file_of(key), render.pid));
 }
 
 void MusicCache::prune() {

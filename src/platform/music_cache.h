@@ -44,7 +44,7 @@ inline constexpr const char* installed_soundfont = "/usr/share/sounds/sf2/TimGM6
 class MusicCache {
   public:
     MusicCache(MusicCacheSettings settings, int rate);
-    // Ends the renders still running; their half-written files are dropped at a later prune.
+    // Ends the renders still running and removes their half-written files.
     ~MusicCache();
     MusicCache(const MusicCache&) = delete;
     MusicCache& operator=(const MusicCache&) = delete;
@@ -55,23 +55,36 @@ class MusicCache {
     std::string prepare(std::span<const std::uint8_t> midi);
     // The rendered file of that key, or empty while there is none. Marks it as used just now.
     std::string rendered(const std::string& key);
-    // Drops a file that turned out unplayable, so that it renders anew next time.
-    void discard(const std::string& key);
+    // Drops a file that turned out unplayable, so that it renders anew, and says why once.
+    void discard(const std::string& key, const std::string& reason);
     bool rendering(const std::string& key) const { return running_.contains(key); }
 
     // The file a key is rendered to.
     std::string file_of(const std::string& key) const;
 
+    // What is kept of a renderer's standard error: its end, which says why it failed. However
+    // much it writes, the game holds no more than this.
+    static constexpr std::size_t kept_error_bytes = 4096;
+
   private:
+    struct Render {
+        std::unique_ptr<QProcess> process;
+        long pid = 0;
+        std::string error_tail;  // at most kept_error_bytes
+    };
+
     void start(const std::string& key, std::span<const std::uint8_t> midi);
+    void keep_error_output(Render& render);
     // `failure` is empty when the renderer succeeded.
     void finished(const std::string& key, const std::string& failure);
+    // What a renderer that ended without finishing its file left behind.
+    void remove_unfinished(const std::string& key, const Render& render) const;
     void prune();
     void say_once(const std::string& line);
 
     MusicCacheSettings settings_;
     int rate_;
-    std::map<std::string, std::unique_ptr<QProcess>> running_;
+    std::map<std::string, Render> running_;
     bool said_ = false;
 };
 

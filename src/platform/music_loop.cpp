@@ -6,6 +6,8 @@
 #include <numbers>
 #include <string_view>
 
+#include "platform/checked_file.h"
+
 namespace kubrano::platform {
 namespace {
 
@@ -57,6 +59,18 @@ void put_number(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) 
 
 }  // namespace
 
+std::int64_t max_rendered_frames(int rate) {
+    constexpr std::int64_t frame_bytes = 4;
+    constexpr std::int64_t most_bytes = file_kind::rendered_tune.max_bytes;
+    constexpr auto head_bytes = static_cast<std::int64_t>(looped_wave_header_bytes);
+    return std::min(std::int64_t{rate} * max_rendered_seconds,
+                    (most_bytes - head_bytes) / frame_bytes);
+}
+
+std::string rendering_file_name(const std::string& output, long pid) {
+    return output + ".tmp-" + std::to_string(pid);
+}
+
 std::int64_t pass_frames(double milliseconds, int rate) {
     return std::llround(milliseconds * rate / 1000.0);
 }
@@ -90,7 +104,7 @@ std::vector<std::uint8_t> looped_wave_header(const LoopedTune& tune, int rate) {
     constexpr std::uint32_t fmt_bytes = 16;
     constexpr std::uint32_t smpl_bytes = 36 + 24;
     std::vector<std::uint8_t> out;
-    out.reserve(44 + 8 + smpl_bytes);
+    out.reserve(looped_wave_header_bytes);
     put_text(out, "RIFF");
     put_number(out, 4 + (8 + fmt_bytes) + (8 + smpl_bytes) + (8 + data_bytes), 4);
     put_text(out, "WAVE");

@@ -15,9 +15,21 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kubrano::platform {
+
+// The longest tune rendered and streamed: ten minutes (115 MB at 48 kHz), and never more than a
+// rendered tune's file may hold (256 MB, which the highest rates reach sooner). The renderer
+// refuses a longer tune, which then plays through the synthesiser, and the player refuses a
+// longer file.
+inline constexpr int max_rendered_seconds = 600;
+std::int64_t max_rendered_frames(int rate);
+
+// The name the renderer with process id `pid` writes `output` under until it is complete. The
+// game knows it too, to remove what a renderer that was killed or crashed leaves.
+std::string rendering_file_name(const std::string& output, long pid);
 
 // The frames of one pass of a tune `milliseconds` long at `rate` frames per second. The renderer
 // and the player both use it, so that both see a pass end on the same frame.
@@ -36,6 +48,10 @@ struct LoopedTune {
 // tail until it has died away. The result starts with the pass and ends with exactly one pass of
 // the repeating part.
 LoopedTune arrange_loop(std::vector<float> rendered, std::int64_t pass, int rate);
+
+// The bytes of looped_wave_header(): the RIFF header, the format chunk (16 bytes), the sampler
+// chunk with its one loop (60 bytes) and the data chunk's header.
+inline constexpr std::size_t looped_wave_header_bytes = 12 + (8 + 16) + (8 + 60) + 8;
 
 // The head of a 16-bit stereo RIFF WAVE file of the tune, up to its samples, with the repeating
 // part as an endless loop. The samples follow it as wave_data() gives them.

@@ -107,7 +107,7 @@ Result<> MusicPlayer::open(const std::string& file) {
     };
     if (!hooked_) return refuse("the sound output is closed.");
     tune_key_ = cache_->prepare(tune->bytes);
-    if (open_rendered()) {
+    if (open_rendered(tune->bytes, pass_frames(tune->milliseconds, frames_per_second_))) {
         held(file, tune->milliseconds);
         return {};
     }
@@ -147,7 +147,7 @@ void MusicPlayer::halt_music() {
 bool MusicPlayer::start_from_beginning() {
     halt_music();
     // A game that starts after the rendering has finished plays the rendered file.
-    if (!streaming_) open_rendered();
+    if (!streaming_) open_rendered(bytes_, length_frames_);
     ++pass_;
     if (sdl().Mix_PlayMusic(music_.get(), 0) != 0) return false;
     state_ = State::playing;

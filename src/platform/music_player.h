@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,9 @@ class MusicPlayer {
     void close();
     // The tune now held, stopped at its beginning.
     void held(const std::string& file, double milliseconds);
-    // Both in music_stream.cpp: the rendered file in place of the synthesiser.
-    bool open_rendered();
+    // Both in music_stream.cpp: the rendered file, one pass of which lasts `pass` frames, in
+    // place of the synthesiser. A file that is refused is dropped, to be rendered anew.
+    bool open_rendered(std::span<const std::uint8_t> midi, std::int64_t pass);
     void wrap_pass();
     bool start_from_beginning();
     void start_counting(std::int64_t frames);

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The music player's side that plays a tune from the file the cache rendered of it.
-#include <cstdio>
-
-#include "platform/checked_file.h"
 #include "platform/midi_length.h"
 #include "platform/music_player.h"
 #include "platform/sdl_library.h"
+#include "platform/tune_source.h"
+#include "platform/wave_format.h"
 
 namespace kubrano::platform {
 namespace {
@@ -20,21 +19,23 @@ void MusicPlayer::prepare(const std::string& file) {
     if (const Result<MidiTune> tune = read_midi_file(file)) cache_->prepare(tune->bytes);
 }
 
-bool MusicPlayer::open_rendered() {
+bool MusicPlayer::open_rendered(std::span<const std::uint8_t> midi, std::int64_t pass) {
     const std::string file = cache_->rendered(tune_key_);
     if (file.empty()) return false;
-    // The cache folder is the player's, like any other: what lies there passes the same check.
+    // The cache folder is the player's, like any other: what lies there is outside input.
+    Result<RenderedTuneFile> checked = open_rendered_tune(file, frames_per_second_, pass);
     Mix_Music* stream = nullptr;
-    if (Result<CheckedFile> checked = open_checked_file(file, file_kind::rendered_tune)) {
-        std::FILE* opened = fdopen(checked->fd(), "rb");
-        if (opened != nullptr) checked->release();
-        SDL_RWops* source = opened == nullptr ? nullptr : sdl().SDL_RWFromFP(opened, SDL_TRUE);
-        if (source == nullptr && opened != nullptr) std::fclose(opened);
-        if (source != nullptr) stream = sdl().Mix_LoadMUSType_RW(source, MUS_WAV, SDL_TRUE);
+    std::string refused = checked.message();
+    if (checked) {
+        stream = sdl().Mix_LoadMUSType_RW(rendered_tune_source(std::move(checked).value()), MUS_WAV,
+                                          SDL_TRUE);
+        if (stream == nullptr)
+            refused = "\"" + file + "\" cannot be streamed: " + sdl().SDL_GetError();
     }
     if (stream == nullptr) {
-        // Damaged on disk: synthesise live now and render it anew for later.
-        cache_->discard(tune_key_);
+        // The synthesiser plays meanwhile.
+        cache_->discard(tune_key_, refused);
+        cache_->prepare(midi);
         return false;
     }
     // The synthesiser's tune, when one was held, goes before the bytes that it reads.

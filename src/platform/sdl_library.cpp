@@ -7,6 +7,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include "platform/library_file.h"
+
 namespace kubrano::platform {
 namespace {
 
@@ -29,19 +31,24 @@ std::string dl_error(const char* what) {
     return std::string(what) + ": " + (why != nullptr ? why : "unknown reason");
 }
 
+// The library, kept open for the whole run: the audio thread and the decoders SDL_mixer loads
+// live on it. Local, so that none of its names can stand in for another library's.
+void* open_library(const char* name, const char* what, std::string& error) {
+    // The file the loader would map is looked at first: one cut short would end the program.
+    if (const std::string refused = refused_library(name); !refused.empty()) {
+        error = std::string("cannot load ") + what + ": " + refused;
+        return nullptr;
+    }
+    void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) error = dl_error((std::string("cannot load ") + what).c_str());
+    return handle;
+}
+
 void load_now(Loaded& state) {
-    // Kept open for the whole run: the audio thread and the decoders SDL_mixer loads live on it.
-    // Local, so that none of their names can stand in for another library's.
-    void* sdl_handle = dlopen(sdl_library_name, RTLD_NOW | RTLD_LOCAL);
-    if (sdl_handle == nullptr) {
-        state.error = dl_error("cannot load SDL");
-        return;
-    }
-    void* mixer_handle = dlopen(mixer_library_name, RTLD_NOW | RTLD_LOCAL);
-    if (mixer_handle == nullptr) {
-        state.error = dl_error("cannot load SDL_mixer");
-        return;
-    }
+    void* sdl_handle = open_library(sdl_library_name, "SDL", state.error);
+    if (sdl_handle == nullptr) return;
+    void* mixer_handle = open_library(mixer_library_name, "SDL_mixer", state.error);
+    if (mixer_handle == nullptr) return;
     SdlApi api;
     bool complete = true;
     const auto find = [&](void* handle, const char* name, auto& pointer) {

@@ -5,11 +5,19 @@
 // another kind under a ".wav" name goes to a decoder that may render music for minutes into
 // memory. Only what a sound effect needs passes: uncompressed PCM, 1 or 2 channels of 8 or 16
 // bits, a sane rate and length, and a data chunk that lies within the file.
+//
+// A tune the music renderer wrote is held to more: its streaming reader in the sound library
+// believes every field of the loop chunk (a loop count beyond the chunk's end, a loop past the
+// samples or a channel count of 0 crash it), and the cache folder is the player's to change.
+// Only the renderer's exact layout passes, checked from the file's first bytes alone.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "platform/checked_file.h"
+#include "platform/music_loop.h"
 #include "platform/result.h"
 
 namespace kubrano::platform {
@@ -31,5 +39,31 @@ struct WaveFormat {
 // The format, or the reason (a phrase such as "it is sampled at 1 Hz") why the bytes are no
 // sound the program plays.
 Result<WaveFormat> read_wave_format(std::span<const std::uint8_t> bytes);
+
+struct RenderedTune {
+    WaveFormat format;            // 16-bit stereo at the output's rate
+    std::int64_t frames = 0;      // of the whole file
+    std::int64_t loop_start = 0;  // the loop's first frame; it ends on the file's last
+};
+
+// What the renderer writes for a tune one pass of which lasts `pass_frames` at `rate`: 16-bit
+// stereo PCM at that rate, one endless forward loop of one pass ending on the last frame, no
+// other chunk, and at most max_rendered_frames(rate) frames. `head` holds the file's first bytes
+// (looped_wave_header_bytes of them, or the whole of a shorter file), `file_bytes` its size:
+// the samples are not read. The reason is a phrase, as read_wave_format gives it.
+Result<RenderedTune> read_rendered_tune(std::span<const std::uint8_t> head, std::size_t file_bytes,
+                                        int rate, std::int64_t pass_frames);
+
+// A rendered tune open for streaming, with the head that was checked.
+struct RenderedTuneFile {
+    CheckedFile file;
+    Bytes head;
+    RenderedTune tune;
+};
+
+// The file through the shared file check, then its head through read_rendered_tune. The message
+// names the file.
+Result<RenderedTuneFile> open_rendered_tune(const std::string& path, int rate,
+                                            std::int64_t pass_frames);
 
 }  // namespace kubrano::platform

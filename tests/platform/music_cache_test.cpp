@@ -3,12 +3,15 @@
 #include "platform/music_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <iterator>
 
 #include "platform/midi_bytes.h"
+#include "platform/music_loop.h"
 #include "platform/music_player.h"
 #include "platform/sound_device.h"
 #include "platform/sound_fixtures.h"
@@ -199,6 +203,211 @@ TEST_F(MusicCacheTest, AFolderOrRendererThatFailsLeavesNoFileAndNoError) {
         ASSERT_FALSE(key.empty());
         EXPECT_TRUE(run_until([&] { return !cache.rendering(key); }));
         EXPECT_EQ(cache.rendered(key), "");
+    }
+}
+
+std::string write_script(const SoundFolder& folder, const std::string& name,
+                         const std::string& body) {
+    const std::string file = folder.path(name);
+    std::ofstream(file) << "#!/bin/sh\n" << body;
+    fs::permissions(file, fs::perms::owner_all);
+    return file;
+}
+
+std::int64_t status_kilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// AddressSanitizer holds freed memory back for a while (some 100 MB here, for the output read
+// and dropped piece by piece), so the process's peak says nothing under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool peak_memory_is_the_programs = false;
+#elif defined(__has_feature)
+constexpr bool peak_memory_is_the_programs = !__has_feature(address_sanitizer);
+#else
+constexpr bool peak_memory_is_the_programs = true;
+#endif
+
+// The peak of the process's memory starts again from what it holds now.
+bool reset_peak_memory() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+// A renderer may write without end to its standard error. The game reads it as it comes and
+// keeps only its end: the pipe never stops the renderer, the game's memory does not grow with
+// it, and the message quotes the renderer's last line, or the end of it.
+TEST_F(MusicCacheTest, ARendererThatSaysTooMuchCostsTheGameOnlyTheEndOfIt) {
+    const std::string fifty_megabytes = "head -c 52428800 /dev/zero | tr '\\000' x >&2\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"50 MB, then its reason",
+         fifty_megabytes +
+             "printf '\\nkubrano-render-music: cannot write: No space left on device\\n' >&2\n",
+         "kubrano: the music is synthesised live: kubrano-render-music: cannot write: No space "
+         "left on device\n"},
+        {"50 MB on one line", fifty_megabytes,
+         "kubrano: the music is synthesised live: ..." + std::string(200, 'x') + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string renderer = write_script(folder, "loud-renderer", c.script + "exit 1\n");
+        MusicCache cache({folder.path("cache"), renderer, {installed_soundfont}, 4}, rate);
+        ASSERT_TRUE(reset_peak_memory());
+        const std::int64_t before = status_kilobytes("VmRSS");
+        testing::internal::CaptureStderr();
+        const std::string key = cache.prepare(tune(60));
+        const bool ended = run_until([&] { return !cache.rendering(key); });
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(said, c.told);
+        // Kept whole, the output took the process's peak more than 600 MB higher.
+        if (peak_memory_is_the_programs) {
+            EXPECT_LT(status_kilobytes("VmHWM") - before, 16 * 1024)
+                << "kilobytes more at the peak";
+        }
+    }
+}
+
+// The files of the cache folder once no renderer runs.
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A renderer that dies halfway cannot remove what it was writing; the game knows its process id
+// and the name it writes under, and removes that file.
+TEST_F(MusicCacheTest, ARendererThatDiesOrEndsWithTheGameLeavesNoUnfinishedFile) {
+    struct Case {
+        const char* name;
+        std::string script;
+        bool ends_with_the_game;
+    };
+    const Case cases[] = {
+        {"killed when its file passes the size limit",
+         "ulimit -f 16\nexec '" KUBRANO_RENDERER "' \"$@\"\n", false},
+        {"crashed", "printf RIFF >\"$2.tmp-$$\"\nkill -SEGV $$\n", false},
+        {"still rendering when the game ends", "printf RIFF >\"$2.tmp-$$\"\nexec sleep 60\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string renderer = write_script(folder, "renderer", c.script);
+        {
+            MusicCache cache({folder.path("cache"), renderer, {installed_soundfont}, 4}, rate);
+            testing::internal::CaptureStderr();
+            const std::string key = cache.prepare(tune(60));
+            const bool done =
+                c.ends_with_the_game
+                    ? run_until([&] { return !files_in(folder.path("cache")).empty(); })
+                    : run_until([&] { return !cache.rendering(key); });
+            testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(done);
+        }
+        EXPECT_EQ(files_in(folder.path("cache")), std::vector<std::string>{});
+    }
+}
+
+// A full disk, without root: a limit on the size of the files the renderer writes, with the
+// signal that would end it ignored, makes its writes fail as on a full disk.
+TEST_F(MusicCacheTest, TheRendererRemovesItsUnfinishedFileWhenAWriteFails) {
+    for (const rlim_t limit : {rlim_t{64}, rlim_t{64 * 1024}}) {
+        SCOPED_TRACE(limit);
+        const std::string output = folder.path("cache/tune.wav");
+        fs::create_directories(folder.path("cache"));
+        QProcess renderer;
+        renderer.setChildProcessModifier([limit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit most{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &most);
+        });
+        renderer.start(KUBRANO_RENDERER, {QString::number(rate), QString::fromStdString(output),
+                                          installed_soundfont});
+        const Bytes midi = tune(60);
+        renderer.write(reinterpret_cast<const char*>(midi.data()),
+                       static_cast<qint64>(midi.size()));
+        renderer.closeWriteChannel();
+        ASSERT_TRUE(renderer.waitForFinished(60'000));
+        EXPECT_EQ(renderer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(renderer.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(renderer.readAllStandardError());
+        EXPECT_TRUE(said.contains("File too large")) << said.toStdString();
+        EXPECT_EQ(files_in(folder.path("cache")), std::vector<std::string>{});
+    }
+}
+
+// A rendered tune as the renderer lays it out, for the 200 ms tune at 44.1 kHz, with one field
+// forged: a loop count of 2^31-1 and a channel count of 0 crashed the sound library's reader,
+// and a rate of 1 Hz made it convert the tune into gigabytes.
+Bytes forged_tune(std::size_t field_at, std::uint32_t value, int width = 4) {
+    LoopedTune looped;
+    looped.loop_start = 2'000;
+    looped.loop_frames = 8'820;
+    looped.samples.assign(2 * (2'000 + 8'820), 0);
+    Bytes bytes = looped_wave_header(looped, rate);
+    const Bytes samples = wave_data(looped.samples);
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+    for (int i = 0; i < width; ++i)
+        bytes[field_at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return bytes;
+}
+
+TEST_F(MusicCacheTest, AForgedRenderedTunePlaysLiveIsDroppedAndIsRenderedAnew) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a loop count of 2^31-1", forged_tune(72, 0x7FFF'FFFF), "claims 2147483647 loops"},
+        {"no channel", forged_tune(22, 0, 2), "it has 0 channels"},
+        {"1 Hz", forged_tune(24, 1), "it is sampled at 1 Hz"},
+    };
+    std::uint8_t note = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes midi_bytes = tune(note++);
+        const std::string midi = folder.write("tune.mid", midi_bytes);
+        const std::string file =
+            MusicCache(settings(), rate).file_of(MusicCache(settings(), rate).key(midi_bytes));
+        fs::create_directories(folder.path("cache"));
+        folder.write("cache/" + fs::path(file).filename().string(), c.bytes);
+
+        SoundDevice device;
+        MusicPlayer player(device, settings());
+        testing::internal::CaptureStderr();
+        const Result<> opened = player.open(midi);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(opened) << opened.message();
+        EXPECT_FALSE(player.streaming()) << "the forged file was streamed";
+        EXPECT_TRUE(
+            said.starts_with("kubrano: the music is synthesised live and rendered anew: \"" + file +
+                             "\" is not a tune that the renderer wrote: ") &&
+            said.find(c.reason) != std::string::npos && said.ends_with(".\n") &&
+            std::count(said.begin(), said.end(), '\n') == 1)
+            << said;
+
+        // Rendered anew, the next game streams it.
+        ASSERT_TRUE(run_until([&] {
+            const std::vector<char> now = file_bytes(file);
+            return now.size() > 12 && now.size() != c.bytes.size();
+        })) << "not rendered anew";
+        player.rewind();
+        ASSERT_TRUE(player.play());
+        EXPECT_TRUE(player.streaming());
     }
 }
 
