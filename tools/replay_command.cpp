@@ -36,6 +36,13 @@ Verdict replay_one(const std::string& path, std::ostream& out, std::ostream& err
         out << "  digest: the replay stops fitting the rules at " << outcome.divergence << '\n';
     } else if (outcome.matches) {
         out << "  digest: matches (" << digest_text(replay.summary.digest) << ")\n";
+    } else if (outcome.replayed.digest == replay.summary.digest) {
+        // The end state is the recorded one, yet the summary tells of another game.
+        std::string keys;
+        for (const std::string& key : play::summary_differences(replay.summary, outcome.replayed))
+            keys += (keys.empty() ? "" : ", ") + key;
+        out << "  summary: differs in " << keys << " (the end state's digest is the recorded "
+            << digest_text(replay.summary.digest) << ")\n";
     } else {
         out << "  digest: differs (recorded " << digest_text(replay.summary.digest) << ", replayed "
             << digest_text(outcome.replayed.digest) << ")\n";

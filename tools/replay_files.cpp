@@ -38,20 +38,22 @@ play::ReplayHeader simulated_replay_header(bool swiftfall, computer::Strength st
 
 std::optional<std::string> write_replay_file(const std::string& path, const play::Replay& replay) {
     const std::string temporary = path + ".part";
+    // A write that fails (a full disk, a file size limit) leaves no half-written file behind.
+    const auto give_up = [&temporary](const std::string& why) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return why;
+    };
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return "cannot write \"" + temporary + "\": " + std::strerror(errno);
+        if (!file) return give_up("cannot write \"" + temporary + "\": " + std::strerror(errno));
         file << play::replay_text(replay);
         file.close();
-        if (!file) return "cannot write \"" + temporary + "\"";
+        if (!file) return give_up("cannot write \"" + temporary + "\"");
     }
     std::error_code ec;
     std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        std::filesystem::remove(temporary, ec);
-        return "cannot write \"" + path + "\": " + why;
-    }
+    if (ec) return give_up("cannot write \"" + path + "\": " + ec.message());
     return std::nullopt;
 }
 

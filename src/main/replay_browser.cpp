@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTextEdit>
+#include <thread>
 
 #include "main/main_window.h"
 #include "main/replay_list_dialog.h"
@@ -33,11 +34,21 @@ void ReplayBrowser::context_menu(const QPoint& at) {
 }
 
 void ReplayBrowser::show_recent() {
-    ReplayListDialog dialog(session_.replays().recent(ReplayListDialog::listed), &window_,
-                            [this](const QString& path) {
-                                if (std::optional<QString> problem = watch_file(path))
-                                    session_.show_message(*problem);
-                            });
+    ReplayListDialog dialog(&window_, [this](const QString& path) {
+        if (std::optional<QString> problem = watch_file(path)) session_.show_message(*problem);
+    });
+    // The files are read on a thread of their own, so that the dialog answers meanwhile; the
+    // thread is asked to stop and joined before the dialog goes.
+    std::jthread reader([&dialog, store = session_.replays()](const std::stop_token& stop) {
+        RecentReplays found =
+            store.recent(ReplayListDialog::listed, [&stop] { return stop.stop_requested(); });
+        QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog, found = std::move(found)]() mutable {
+                dialog.show_replays(std::move(found));
+            },
+            Qt::QueuedConnection);
+    });
     dialog.exec();
 }
 

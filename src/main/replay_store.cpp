@@ -7,6 +7,7 @@
 
 #include "play/replay_file.h"
 #include "play/replay_load.h"
+#include "play/replay_report.h"
 
 namespace kubrano::frontend {
 
@@ -97,14 +98,24 @@ void ReplayStore::remove_beyond_keep() const {
     }
 }
 
-std::vector<StoredReplay> ReplayStore::recent(int count) const {
-    std::vector<StoredReplay> found;
+RecentReplays ReplayStore::recent(int count, const std::function<bool()>& stopping) const {
+    RecentReplays found;
+    int files = 0;
+    qint64 bytes = 0;
     for (const QString& name : names()) {
-        if (static_cast<int>(found.size()) >= count) break;
+        if (static_cast<int>(found.replays.size()) >= count || (stopping && stopping())) break;
         const QString path = QDir(folder_).filePath(name);
+        // Files that fail to read (up to 32 MB each) must not make the list take minutes.
+        bytes += QFileInfo(path).size();
+        if (files == recent_files_read || bytes > recent_bytes_read) {
+            found.stopped_after = files;
+            break;
+        }
+        ++files;
         play::ReplayRead read = play::load_replay(QFile::encodeName(path).toStdString());
         if (!read.replay) continue;
-        found.push_back({path, std::move(read.replay->header), read.replay->summary});
+        const bool fit = play::summary_fits_events(*read.replay);
+        found.replays.push_back({path, std::move(read.replay->header), read.replay->summary, fit});
     }
     return found;
 }

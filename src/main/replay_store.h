@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ struct StoredReplay {
     QString path;
     play::ReplayHeader header;
     play::ReplaySummary summary;
+    // The summary's figures can come from the file's events (play::summary_fits_events).
+    bool figures_fit = true;
+};
+
+struct RecentReplays {
+    std::vector<StoredReplay> replays;
+    // Nonzero when the reading stopped at its limits after this many files, before the list
+    // was full: older replays are not listed.
+    int stopped_after = 0;
 };
 
 class ReplayStore {
@@ -40,8 +50,13 @@ class ReplayStore {
 
     // The file names kept, newest first.
     QStringList names() const;
+    // The list reads this many files and bytes at most, whatever the folder holds.
+    static constexpr int recent_files_read = 100;
+    static constexpr qint64 recent_bytes_read = qint64{64} << 20;
+
     // The newest `count` replays that can be read, newest first; unreadable ones are left out.
-    std::vector<StoredReplay> recent(int count) const;
+    // `stopping` is asked between two files, and ends the reading early when true.
+    RecentReplays recent(int count, const std::function<bool()>& stopping = {}) const;
 
   private:
     QString unused_name(const play::Replay& replay) const;

@@ -2,6 +2,7 @@
 #include "main/replay_watch.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
@@ -25,7 +26,25 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The code with which the message's own event loop ends when its inputs are through; any other
+// end is the program's (QCoreApplication::exit ends every loop).
+constexpr int message_done = 1;
+
 }  // namespace
+
+// A delivery under way; the outermost one tells of a close that came meanwhile.
+class ReplayWatch::Delivering {
+  public:
+    explicit Delivering(ReplayWatch& watch) : watch_(watch) { ++watch_.depth_; }
+    ~Delivering() {
+        if (--watch_.depth_ == 0 && watch_.closed_) watch_.tell_closed();
+    }
+    Delivering(const Delivering&) = delete;
+    Delivering& operator=(const Delivering&) = delete;
+
+  private:
+    ReplayWatch& watch_;
+};
 
 ReplayWatch::ReplayWatch(Session& session, play::Replay replay)
     : session_(session),
@@ -39,7 +58,7 @@ ReplayWatch::ReplayWatch(Session& session, play::Replay replay)
     window_->DXDraw1RestoreSurface();
     // From here on the only message is the game's own "no move found": the inputs recorded
     // while it was open are delivered inside it, at once.
-    window_->set_message_sink([this](const std::string&) { player_.run_message(); });
+    window_->set_message_sink([this](const std::string&) { run_message(); });
     window_->set_key_handler([this](QKeyEvent* event) { key_pressed(event); });
     window_->installEventFilter(this);
 
@@ -81,15 +100,30 @@ void ReplayWatch::restart_pace() {
     pace_.start();
 }
 
+void ReplayWatch::begin_turn() {
+    turn_events_ = 0;
+    turn_.start();
+}
+
+bool ReplayWatch::turn_over() const {
+    return turn_events_ >= events_per_turn || turn_.elapsed() >= turn_ms;
+}
+
 bool ReplayWatch::deliver_one() {
     const play::ReplayPlayer::Step step = player_.step();
-    return step == play::ReplayPlayer::Step::delivered ||
-           step == play::ReplayPlayer::Step::message_closed;
+    if (step != play::ReplayPlayer::Step::delivered &&
+        step != play::ReplayPlayer::Step::message_closed)
+        return false;
+    largest_turn_ = std::max(largest_turn_, ++turn_events_);
+    return true;
 }
 
 void ReplayWatch::advance() {
-    if (paused_ || at_end_ || closed_) return;
+    // A key or the timer inside the message's loop waits for the message to be through.
+    if (paused_ || at_end_ || closed_ || depth_ > 0) return;
+    const Delivering delivering(*this);
     const std::uint64_t now = replay_now();
+    begin_turn();
     for (;;) {
         const std::optional<std::uint64_t> next = player_.next_ms();
         if (!next) return reached_end();
@@ -98,9 +132,40 @@ void ReplayWatch::advance() {
             next_event_.start(static_cast<int>(std::min(wait, longest_wait_ms)));
             break;
         }
+        if (turn_over()) {
+            // More is due: the window answers first.
+            next_event_.start(0);
+            break;
+        }
         if (!deliver_one()) return reached_end();
+        if (paused_ || closed_) return;
     }
     show_status();
+}
+
+void ReplayWatch::run_message() {
+    const Delivering delivering(*this);
+    player_.message_opened();
+    const int level = player_.open_messages();
+    // One turn's worth of the message's inputs; true once they are through.
+    const auto deliver_turn = [this, level] {
+        while (!turn_over()) {
+            if (closed_ || player_.open_messages() < level) return true;
+            if (!deliver_one()) return true;
+        }
+        return closed_;
+    };
+    // A message of few inputs, as in any real game, is through within the turn that opened it.
+    if (deliver_turn()) return;
+    QEventLoop loop;
+    QTimer turns;
+    connect(&turns, &QTimer::timeout, &loop, [&] {
+        begin_turn();
+        if (deliver_turn()) loop.exit(message_done);
+    });
+    turns.start(0);
+    if (loop.exec() != message_done) close();
+    if (!paused_ && !closed_) next_event_.start(0);
 }
 
 void ReplayWatch::reached_end() {
@@ -135,7 +200,8 @@ void ReplayWatch::set_speed(int speed) {
 }
 
 void ReplayWatch::step() {
-    if (at_end_) return;
+    if (at_end_ || closed_ || depth_ > 0) return;
+    const Delivering delivering(*this);
     if (!paused_) toggle_pause();
     const std::optional<std::uint64_t> moment = player_.next_ms();
     if (!moment) return reached_end();
@@ -151,6 +217,12 @@ void ReplayWatch::close() {
     closed_ = true;
     next_event_.stop();
     window_->hide();
+    if (depth_ == 0) tell_closed();
+}
+
+void ReplayWatch::tell_closed() {
+    if (closed_told_) return;
+    closed_told_ = true;
     if (on_closed_) on_closed_();
 }
 

@@ -29,6 +29,11 @@ class Session;
 
 class ReplayWatch final : public QObject {
   public:
+    // Events handed to the game in one turn of the event loop at most, and the time one turn
+    // may take: the window answers between two, however many events a moment holds.
+    static constexpr std::size_t events_per_turn = 250;
+    static constexpr int turn_ms = 20;
+
     // The window is not shown until start().
     ReplayWatch(Session& session, play::Replay replay);
     ~ReplayWatch() override;
@@ -45,11 +50,13 @@ class ReplayWatch final : public QObject {
     bool at_end() const { return at_end_; }
     // The line under the fields.
     QString status_text() const;
+    // The most events handed to the game in one turn of the event loop so far.
+    std::size_t largest_turn() const { return largest_turn_; }
 
     void toggle_pause();
     void set_speed(int speed);
-    // Delivers every event of the next moment (the events recorded at the same millisecond);
-    // a running replay pauses first.
+    // Delivers every event of the next moment (the events recorded at the same millisecond, at
+    // most play::max_events_at_one_ms); a running replay pauses first.
     void step();
     void close();
 
@@ -57,11 +64,22 @@ class ReplayWatch final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    class Delivering;
+
     void key_pressed(QKeyEvent* event);
     // Delivers what is due by now, and sets the timer for the next event.
     void advance();
     // Delivers one event; false once nothing more comes.
     bool deliver_one();
+    // A turn of the event loop ends here, and the next one begins.
+    void begin_turn();
+    bool turn_over() const;
+    // The game's "no move found": the inputs recorded while it was open are delivered inside
+    // it at once, a turn's worth at a time in an event loop of its own.
+    void run_message();
+    // Told once the outermost delivery is over, so that the watch is never deleted under
+    // one of its own calls.
+    void tell_closed();
     void reached_end();
     // The replay's time that corresponds to now.
     std::uint64_t replay_now() const;
@@ -82,6 +100,11 @@ class ReplayWatch final : public QObject {
     bool paused_ = false;
     bool at_end_ = false;
     bool closed_ = false;
+    bool closed_told_ = false;
+    int depth_ = 0;  // deliveries under way, nested ones inside the message included
+    std::size_t turn_events_ = 0;
+    std::size_t largest_turn_ = 0;
+    QElapsedTimer turn_;
     std::function<void()> on_closed_;
 };
 

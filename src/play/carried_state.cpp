@@ -7,58 +7,73 @@
 #include <map>
 #include <type_traits>
 
+#include "base/short_quote.h"
 #include "play/game.h"
+#include "play/replay_limits.h"
 #include "rules/piece_catalogue.h"
 
 namespace kubrano::play {
 
 namespace {
 
-// Each record's fields in the order they are written. One visitor both writes and reads them, so
-// that the two directions cannot disagree.
+// Each record's fields in the order they are written, with the largest value a game can give
+// each number (the least is 0). One visitor both writes and reads them, so that the two
+// directions cannot disagree; the reader refuses a number beyond its bound, since the rules
+// index tables and count on with these.
+constexpr int flag = 1;
+// Each attack, each line and each piece needs an input of its own, and a line one of the four
+// cells of a piece.
+constexpr int most_attacks = static_cast<int>(max_events);
+constexpr int most_lines = 4 * static_cast<int>(max_events);
+
 template <class Visit>
 void visit_game(rules::GameState& s, Visit&& v) {
-    v("running", s.game_running);
-    v("paused", s.game_paused);
-    v("key", s.key_in_progress);
-    v("rotation", s.rotation_in_progress);
-    v("suspended", s.fall_suspended);
-    v("attacks", s.attack_count);
-    v("level", s.level);
-    v("threshold", s.level_threshold);
-    v("step", s.interval_step);
+    v("running", s.game_running, flag);
+    v("paused", s.game_paused, flag);
+    v("key", s.key_in_progress, flag);
+    v("rotation", s.rotation_in_progress, flag);
+    v("suspended", s.fall_suspended, flag);
+    v("attacks", s.attack_count, most_attacks);
+    v("level", s.level, top_level);
+    // Raised by 10 at each level and wrapping as its byte does, it can take any value.
+    v("threshold", s.level_threshold, 255);
+    // 90 at the start, and only ever less.
+    v("step", s.interval_step, 90);
 }
 
 template <class Visit>
 void visit_side(rules::side_rec& s, Visit&& v) {
-    v("grid", s.cells);
-    v("piece", s.piece);
-    v("col", s.col);
-    v("row", s.row);
-    v("next", s.next_piece);
-    v("in_play", s.piece_in_play);
-    v("lines", s.lines);
-    v("tops", s.col_top);
-    v("stack_top", s.stack_top);
-    v("topped_out", s.topped_out);
-    v("well_found", s.well_found);
-    v("well_col", s.well_col);
-    v("high_cols", s.high_cols);
+    using namespace rules;
+    v("grid", s.cells, 0);
+    v("piece", s.piece, orientation_count - 1);
+    v("col", s.col, field_cols);
+    v("row", s.row, floor_row);
+    v("next", s.next_piece, orientation_count - 1);
+    v("in_play", s.piece_in_play, flag);
+    v("lines", s.lines, most_lines);
+    v("tops", s.col_top, floor_row);
+    v("stack_top", s.stack_top, floor_row);
+    v("topped_out", s.topped_out, flag);
+    v("well_found", s.well_found, flag);
+    v("well_col", s.well_col, field_cols - 1);
+    v("high_cols", s.high_cols, field_cols);
 }
 
 template <class Visit>
 void visit_plan(computer::computer_plan& p, Visit&& v) {
-    v("rank", p.best_rank);
-    v("columns", p.best_column);
-    v("orientations", p.best_orientation);
-    v("top", p.best_top);
-    v("full_rows", p.max_full_rows);
-    v("opens_hole", p.opens_hole);
-    v("started", p.plan_started);
-    v("ready", p.plan_ready);
-    v("target_column", p.target_column);
-    v("target_orientation", p.target_orientation);
-    v("rotations", p.rotations_left);
+    using namespace rules;
+    v("rank", p.best_rank, computer::no_rank);
+    v("columns", p.best_column, field_cols - 1);
+    v("orientations", p.best_orientation, orientation_count - 1);
+    v("top", p.best_top, floor_row);
+    v("full_rows", p.max_full_rows, 4);
+    v("opens_hole", p.opens_hole, flag);
+    v("started", p.plan_started, flag);
+    v("ready", p.plan_ready, flag);
+    v("target_column", p.target_column, field_cols - 1);
+    v("target_orientation", p.target_orientation, orientation_count - 1);
+    // Turns left to the target orientation: three at most.
+    v("rotations", p.rotations_left, 3);
 }
 
 constexpr char hex_digits[] = "0123456789abcdef";
@@ -79,7 +94,7 @@ class Writer {
     std::string text;
 
     template <class T>
-    void operator()(std::string_view name, const T& value) {
+    void operator()(std::string_view name, const T& value, int /*max*/) {
         if (!text.empty()) text += ' ';
         text.append(name).append(":");
         if constexpr (std::is_same_v<T, rules::grid>) {
@@ -95,16 +110,14 @@ class Writer {
     }
 };
 
+// A decimal number from 0 to `max`.
 template <class T>
-bool parse_number(std::string_view text, T& out) {
-    using Wide = std::conditional_t<std::is_signed_v<T>, long long, unsigned long long>;
-    Wide value = 0;
+bool parse_number(std::string_view text, T& out, int max) {
+    long long value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || text.empty()) return false;
-    if (value < static_cast<Wide>(std::numeric_limits<T>::min()) ||
-        value > static_cast<Wide>(std::numeric_limits<T>::max()))
-        return false;
+    if (value < 0 || value > max) return false;
     out = static_cast<T>(value);
     return true;
 }
@@ -128,12 +141,12 @@ bool parse_grid(std::string_view text, rules::grid& g) {
 }
 
 template <class T, std::size_t N>
-bool parse_list(std::string_view text, std::array<T, N>& out) {
+bool parse_list(std::string_view text, std::array<T, N>& out, int max) {
     for (std::size_t i = 0; i < N; ++i) {
         const std::size_t comma = text.find(',');
         const bool last = i + 1 == N;
         if (last != (comma == std::string_view::npos)) return false;
-        if (!parse_number(text.substr(0, comma), out[i])) return false;
+        if (!parse_number(text.substr(0, comma), out[i], max)) return false;
         if (!last) text.remove_prefix(comma + 1);
     }
     return true;
@@ -150,8 +163,7 @@ class Reader {
             const std::size_t colon = field.find(':');
             if (colon == std::string_view::npos ||
                 !fields_.emplace(field.substr(0, colon), field.substr(colon + 1)).second) {
-                fail("'" + std::string(field.substr(0, 40)) +
-                     "' is not a field, or a repeated one");
+                fail(base::short_quote(field) + " is not a field, or a repeated one");
             }
             text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
         }
@@ -160,7 +172,7 @@ class Reader {
     bool ok() const { return ok_; }
 
     template <class T>
-    void operator()(std::string_view name, T& value) {
+    void operator()(std::string_view name, T& value, int max) {
         if (!ok_) return;
         const auto found = fields_.find(name);
         if (found == fields_.end()) return fail("the field " + std::string(name) + " is missing");
@@ -168,17 +180,20 @@ class Reader {
         if constexpr (std::is_same_v<T, rules::grid>) {
             read = parse_grid(found->second, value);
         } else if constexpr (std::is_integral_v<T>) {
-            read = parse_number(found->second, value);
+            read = parse_number(found->second, value, max);
         } else {
-            read = parse_list(found->second, value);
+            read = parse_list(found->second, value, max);
         }
-        if (!read) fail("the field " + std::string(name) + " has a value out of shape or range");
+        if (!read && std::is_same_v<T, rules::grid>)
+            fail("the field " + std::string(name) + " is not 22 rows of three hex digits");
+        if (!read)
+            fail("the field " + std::string(name) + " is out of range 0.." + std::to_string(max));
         fields_.erase(found);
     }
 
     void finish() {
         if (ok_ && !fields_.empty())
-            fail("the field " + std::string(fields_.begin()->first) + " is not known");
+            fail("the field " + base::short_quote(fields_.begin()->first) + " is not known");
     }
 
   private:
@@ -211,45 +226,6 @@ std::string write_record(const Record& record, VisitFn visit) {
     return writer.text;
 }
 
-template <class T, std::size_t N>
-bool all_below(const std::array<T, N>& values, int limit) {
-    return std::all_of(values.begin(), values.end(), [limit](T v) { return v < limit; });
-}
-
-// Values the rules index tables or loop with: a hand-made file must not take them out of the
-// ranges a game can reach.
-std::optional<std::string> side_problem(const rules::side_rec& s) {
-    using namespace rules;
-    if (s.piece >= orientation_count || s.next_piece >= orientation_count)
-        return "a piece is out of range";
-    if (s.col > field_cols || s.row > floor_row) return "the piece is outside the field";
-    if (!all_below(s.col_top, floor_row + 1) || s.stack_top > floor_row)
-        return "a column top is below the floor";
-    if (s.well_col >= field_cols || s.high_cols > field_cols) return "the profile is out of range";
-    if (s.lines < 0) return "the lines are negative";
-    return std::nullopt;
-}
-
-std::optional<std::string> plan_problem(const computer::computer_plan& p) {
-    using namespace rules;
-    if (p.best_rank > computer::no_rank || p.best_top > floor_row ||
-        !all_below(p.best_column, field_cols) ||
-        !all_below(p.best_orientation, orientation_count) || p.target_column >= field_cols ||
-        p.target_orientation >= orientation_count)
-        return "a value is out of range";
-    return std::nullopt;
-}
-
-std::optional<std::string> carried_problem(const CarriedState& c) {
-    if (c.state.level > top_level) return "carry.game: the level is out of range";
-    if (std::optional<std::string> p = side_problem(c.state.side(rules::Side::player)))
-        return "carry.player: " + *p;
-    if (std::optional<std::string> p = side_problem(c.state.side(rules::Side::computer)))
-        return "carry.computer: " + *p;
-    if (std::optional<std::string> p = plan_problem(c.plan)) return "carry.plan: " + *p;
-    return std::nullopt;
-}
-
 }  // namespace
 
 CarriedText carried_text(const CarriedState& c) {
@@ -268,11 +244,8 @@ std::optional<CarriedState> read_carried_text(const CarriedText& text, std::stri
     if (read_record("carry.game", text.game, c.state, game, error) &&
         read_record("carry.player", text.player, c.state.player(), side, error) &&
         read_record("carry.computer", text.computer, c.state.computer(), side, error) &&
-        read_record("carry.plan", text.plan, c.plan, plan, error)) {
-        const std::optional<std::string> problem = carried_problem(c);
-        if (!problem) return c;
-        error = *problem;
-    }
+        read_record("carry.plan", text.plan, c.plan, plan, error))
+        return c;
     return std::nullopt;
 }
 

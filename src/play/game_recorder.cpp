@@ -74,7 +74,9 @@ void GameRecorder::begin() {
 
 void GameRecorder::append(InputKind kind, std::uint32_t value) {
     if (!active_) return;
-    if (replay_.items.size() >= max_items) {
+    const bool same_ms = !replay_.items.empty() && replay_.items.back().ms == input_ms_;
+    items_at_ms_ = same_ms ? items_at_ms_ + 1 : 1;
+    if (replay_.items.size() >= max_items || items_at_ms_ > max_events_at_one_ms) {
         active_ = false;
         replay_ = Replay{};
         return;

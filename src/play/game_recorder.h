@@ -11,6 +11,7 @@
 #include "play/game.h"
 #include "play/game_stats.h"
 #include "play/replay.h"
+#include "play/replay_limits.h"
 
 namespace kubrano::play {
 
@@ -27,8 +28,9 @@ struct RecorderHooks {
 
 class GameRecorder final : private InputListener, private GameListener {
   public:
-    // A game longer than this many events (weeks of a paused game) is not kept.
-    static constexpr std::size_t max_items = 2'000'000;
+    // A game of more events than a replay may hold (replay_limits.h) is not kept: no reader
+    // would take it.
+    static constexpr std::size_t max_items = max_events;
 
     GameRecorder(Game& game, const GameHost& host, RecorderHooks hooks);
     ~GameRecorder() override;
@@ -59,8 +61,9 @@ class GameRecorder final : private InputListener, private GameListener {
     int depth_ = 0;  // inputs begun and not yet done
     bool active_ = false;
     std::uint64_t start_ms_ = 0;
-    std::uint64_t input_ms_ = 0;  // the current input's time, since the start
-    KeyBindings keys_;            // as last recorded
+    std::uint64_t input_ms_ = 0;   // the current input's time, since the start
+    std::size_t items_at_ms_ = 0;  // items recorded at input_ms_
+    KeyBindings keys_;             // as last recorded
     GameStats stats_;
     Replay replay_;
 };

@@ -11,7 +11,8 @@ namespace kubrano::play {
 
 struct ReplayOutcome {
     ReplaySummary replayed;
-    // Every event delivered, and the end state's digest is the recorded one.
+    // Every event delivered, and the summary, the end state's digest with it, is the recorded
+    // one.
     bool matches = false;
     // Empty unless the game and the record went separate ways.
     std::string divergence;

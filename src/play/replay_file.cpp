@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <map>
 
+#include "base/short_quote.h"
 #include "play/carried_state.h"
+#include "play/replay_events.h"
+#include "play/replay_lines.h"
 
 #ifndef KUBRANO_VERSION
 #error "KUBRANO_VERSION is set by the build"
@@ -27,78 +30,8 @@ constexpr std::string_view end_line = "end";
 constexpr std::string_view digest_prefix = "fnv1a64:";
 // Far beyond any game (about 285,000 years), and exact in a double for whoever reads the file.
 constexpr std::uint64_t max_ms = (std::uint64_t{1} << 53U) - 1;
-constexpr std::uint32_t day_ms = 24U * 60 * 60 * 1000;
-
-// The word of each kind on its event line, and whether a number follows it, with its largest
-// value.
-struct EventWord {
-    InputKind kind;
-    std::string_view word;
-    bool has_value;
-    std::uint32_t max_value;
-};
-
-constexpr std::array<EventWord, 16> event_words = {{
-    {InputKind::start_request, "start", false, 0},
-    {InputKind::cancel_request, "cancel", false, 0},
-    {InputKind::activation, "activate", false, 0},
-    {InputKind::timer1, "t1", false, 0},
-    {InputKind::timer2, "t2", false, 0},
-    {InputKind::timer3, "t3", false, 0},
-    {InputKind::key_down, "key", true, 0xFFFF},
-    {InputKind::key_press, "char", true, 0xFF},
-    {InputKind::pause_button, "pause", false, 0},
-    {InputKind::stop, "stop", false, 0},
-    {InputKind::time_of_day, "time", true, day_ms - 1},
-    {InputKind::no_block_delay, "delay", true, 1},
-    {InputKind::strength, "strength", true, strength_number(computer::Strength::master)},
-    {InputKind::key_bindings, "keys", false, 0},  // followed by eight key codes
-    {InputKind::message_opened, "message_opened", false, 0},
-    {InputKind::message_closed, "message_closed", false, 0},
-}};
-
-constexpr bool words_in_kind_order() {
-    for (std::size_t i = 0; i < event_words.size(); ++i)
-        if (static_cast<std::size_t>(event_words[i].kind) != i) return false;
-    return true;
-}
-static_assert(words_in_kind_order(), "word_of finds a kind's word at the kind's number");
-
-const EventWord& word_of(InputKind kind) {
-    return event_words[static_cast<std::size_t>(kind)];
-}
 
 const char* const result_words[] = {"player", "computer", "stopped", "unfinished"};
-
-template <class T>
-bool parse_number(std::string_view text, T& out, std::uint64_t max) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value > max) return false;
-    out = static_cast<T>(value);
-    return true;
-}
-
-std::string keys_text(const KeyBindings& keys) {
-    std::string text;
-    for (std::size_t i = 0; i < keys.codes.size(); ++i) {
-        if (i) text += ',';
-        text += std::to_string(keys.codes[i]);
-    }
-    return text;
-}
-
-bool parse_keys(std::string_view text, KeyBindings& keys) {
-    for (std::size_t i = 0; i < keys.codes.size(); ++i) {
-        const std::size_t comma = text.find(',');
-        const bool last = i + 1 == keys.codes.size();
-        if (last != (comma == std::string_view::npos)) return false;
-        if (!parse_number(text.substr(0, comma), keys.codes[i], 0xFFFF)) return false;
-        if (!last) text.remove_prefix(comma + 1);
-    }
-    return true;
-}
 
 // Two numbers, the player's first: "74,80".
 template <class T>
@@ -111,16 +44,17 @@ bool parse_pair(std::string_view text, ReplaySummary& s, T SideStats::*field) {
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) return false;
     constexpr std::uint64_t max = static_cast<std::uint64_t>(INT32_MAX);
-    return parse_number(text.substr(0, comma), s.sides[0].*field, max) &&
-           parse_number(text.substr(comma + 1), s.sides[1].*field, max);
+    return parse_replay_number(text.substr(0, comma), s.sides[0].*field, max) &&
+           parse_replay_number(text.substr(comma + 1), s.sides[1].*field, max);
 }
 
-// Names and dates keep to one line.
-std::string one_line(std::string text) {
-    for (char& c : text) {
+// Names and dates keep to one line, and to the length the reader takes.
+std::string text_field(const std::string& text) {
+    std::string field(utf8_prefix(text, max_text_chars));
+    for (char& c : field) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    return text;
+    return field;
 }
 
 std::string digest_text(std::uint64_t digest) {
@@ -129,39 +63,9 @@ std::string digest_text(std::uint64_t digest) {
     return std::string(digest_prefix) + hex;
 }
 
-std::string item_line(const Replay& replay, const ReplayItem& item) {
-    const EventWord& w = word_of(item.kind);
-    std::string line = std::to_string(item.ms) + ' ' + std::string(w.word);
-    if (w.has_value) line += ' ' + std::to_string(item.value);
-    if (item.kind == InputKind::key_bindings)
-        line += ' ' + keys_text(replay.key_sets.at(item.value));
-    return line;
-}
-
 // ---- reading ----
 
-struct Line {
-    int number = 0;
-    std::string_view text;
-};
-
-class Lines {
-  public:
-    explicit Lines(std::string_view text) : text_(text) {}
-
-    std::optional<Line> next() {
-        if (text_.empty()) return std::nullopt;
-        const std::size_t end = text_.find('\n');
-        std::string_view line = text_.substr(0, end);
-        text_.remove_prefix(end == std::string_view::npos ? text_.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return Line{++number_, line};
-    }
-
-  private:
-    std::string_view text_;
-    int number_ = 0;
-};
+using KeyValues = std::map<std::string, std::string, std::less<>>;
 
 class Parser {
   public:
@@ -181,6 +85,7 @@ class Parser {
         result_.message = message;
         return false;
     }
+    bool failed() const { return result_.problem != ReplayProblem::none; }
     bool damaged(int line, const std::string& what) {
         return fail(ReplayProblem::damaged, "line " + std::to_string(line) + ": " + what);
     }
@@ -188,12 +93,25 @@ class Parser {
         return fail(ReplayProblem::damaged, "the file ends " + what);
     }
 
+    // The next line; nullopt at the end of the file, and at a line too long, which fails the
+    // read there.
+    std::optional<ReplayLine> next_line() {
+        std::optional<ReplayLine> line = lines_.next();
+        if (line && line->too_long) {
+            damaged(line->number,
+                    "the line is longer than " + std::to_string(max_line_bytes) + " bytes");
+            return std::nullopt;
+        }
+        return line;
+    }
+
     bool format_line() {
-        const std::optional<Line> line = lines_.next();
+        const std::optional<ReplayLine> line = next_line();
+        if (failed()) return false;
         if (!line || !line->text.starts_with(magic))
             return fail(ReplayProblem::foreign, "this is not a Kubrano replay");
         int version = 0;
-        if (!parse_number(line->text.substr(magic.size()), version, 1000000))
+        if (!parse_replay_number(line->text.substr(magic.size()), version, 1000000))
             return damaged(1, "the format version is not a number");
         if (version != replay_format)
             return fail(ReplayProblem::unknown_version,
@@ -206,22 +124,27 @@ class Parser {
     // key=value lines up to the line `last`, or to the end of the file when `last` is empty
     // (blank lines allowed there). Keys this program does not know are passed over: a later
     // version may add some without changing how the game plays.
-    bool key_values(std::string_view last, std::map<std::string, std::string, std::less<>>& out) {
-        for (std::optional<Line> line = lines_.next(); line; line = lines_.next()) {
+    bool key_values(std::string_view last, KeyValues& out) {
+        int count = 0;
+        for (std::optional<ReplayLine> line = next_line(); line; line = next_line()) {
             if (!last.empty() && line->text == last) return true;
+            if (++count > max_key_value_lines)
+                return damaged(line->number, "more than " + std::to_string(max_key_value_lines) +
+                                                 " key=value lines");
             if (last.empty() && line->text.empty()) continue;
             const std::size_t eq = line->text.find('=');
             if (eq == std::string_view::npos || eq == 0)
                 return damaged(line->number, "expected key=value");
             if (!out.emplace(line->text.substr(0, eq), line->text.substr(eq + 1)).second)
-                return damaged(line->number,
-                               "the key " + std::string(line->text.substr(0, eq)) + " comes twice");
+                return damaged(
+                    line->number,
+                    "the key " + base::short_quote(line->text.substr(0, eq)) + " comes twice");
         }
+        if (failed()) return false;
         return last.empty() || damaged_at_end("before its \"" + std::string(last) + "\" line");
     }
 
-    const std::string* required(const std::map<std::string, std::string, std::less<>>& values,
-                                std::string_view key) {
+    const std::string* required(const KeyValues& values, std::string_view key) {
         const auto found = values.find(key);
         if (found != values.end()) return &found->second;
         fail(ReplayProblem::damaged, "the key " + std::string(key) + " is missing");
@@ -229,23 +152,30 @@ class Parser {
     }
 
     bool header() {
-        std::map<std::string, std::string, std::less<>> v;
+        KeyValues v;
         if (!key_values(events_line, v)) return false;
         ReplayHeader& h = replay_.header;
-        std::string* fields[] = {&h.program, &h.date, &h.player_name, &h.computer_name,
-                                 &h.strength};
-        const char* names[] = {"program", "date", "player", "computer", "strength"};
+        std::string* fields[] = {&h.program, &h.date, &h.player_name, &h.computer_name};
+        const char* names[] = {"program", "date", "player", "computer"};
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             const std::string* value = required(v, names[i]);
             if (!value) return false;
+            if (utf8_chars(*value) > max_text_chars)
+                return fail(ReplayProblem::damaged, std::string(names[i]) + " is longer than " +
+                                                        std::to_string(max_text_chars) +
+                                                        " characters");
             *fields[i] = *value;
         }
         // Only a computer this program plays can play the replay again.
-        if (!computer::parse_strength(h.strength))
-            return fail(ReplayProblem::damaged,
-                        "the computer's strength \"" + h.strength + "\" is not known here");
+        const std::string* strength = required(v, "strength");
+        if (!strength) return false;
+        if (!computer::parse_strength(*strength))
+            return fail(
+                ReplayProblem::damaged,
+                "the computer's strength " + base::short_quote(*strength) + " is not known here");
+        h.strength = *strength;
         const std::string* swiftfall = required(v, "swiftfall");
-        if (!swiftfall || !parse_number(*swiftfall, h.swiftfall, 1))
+        if (!swiftfall || !parse_replay_number(*swiftfall, h.swiftfall, 1))
             return swiftfall && fail(ReplayProblem::damaged, "swiftfall is not 0 or 1");
         const std::string* keys = required(v, "keys");
         if (!keys || !parse_keys(*keys, h.keys))
@@ -253,7 +183,7 @@ class Parser {
         return carried(v);
     }
 
-    bool carried(const std::map<std::string, std::string, std::less<>>& v) {
+    bool carried(const KeyValues& v) {
         CarriedText text;
         std::string* parts[] = {&text.game, &text.player, &text.computer, &text.plan};
         const char* keys[] = {"carry.game", "carry.player", "carry.computer", "carry.plan"};
@@ -271,7 +201,7 @@ class Parser {
 
     bool events() {
         int open_messages = 0;
-        for (std::optional<Line> line = lines_.next(); line; line = lines_.next()) {
+        for (std::optional<ReplayLine> line = next_line(); line; line = next_line()) {
             if (line->text == end_line) {
                 if (open_messages > 0)
                     return damaged(line->number, "a message is still open at the end");
@@ -279,40 +209,27 @@ class Parser {
             }
             if (!event(*line, open_messages)) return false;
         }
+        if (failed()) return false;
         return damaged_at_end("before its \"end\" line");
     }
 
-    bool event(const Line& line, int& open_messages) {
-        std::string_view rest = line.text;
-        const std::size_t space = rest.find(' ');
+    bool event(const ReplayLine& line, int& open_messages) {
+        if (replay_.items.size() >= max_events)
+            return damaged(line.number, "more than " + std::to_string(max_events) + " events");
         ReplayItem item;
-        if (space == std::string_view::npos ||
-            !parse_number(rest.substr(0, space), item.ms, max_ms))
-            return damaged(line.number, "an event begins with its time in milliseconds");
+        KeyBindings keys;
+        if (std::optional<std::string> problem = read_event_line(line.text, item, keys))
+            return damaged(line.number, *problem);
         if (!replay_.items.empty() && item.ms < replay_.items.back().ms)
             return damaged(line.number, "the time goes back");
-        rest.remove_prefix(space + 1);
-        const std::size_t word_end = rest.find(' ');
-        const std::string_view word = rest.substr(0, word_end);
-        const std::string_view value =
-            word_end == std::string_view::npos ? std::string_view() : rest.substr(word_end + 1);
-        const auto w = std::find_if(event_words.begin(), event_words.end(),
-                                    [word](const EventWord& e) { return e.word == word; });
-        if (w == event_words.end())
-            return damaged(line.number,
-                           "\"" + std::string(word.substr(0, 40)) + "\" is not an event");
-        item.kind = w->kind;
+        events_at_ms_ =
+            !replay_.items.empty() && item.ms == replay_.items.back().ms ? events_at_ms_ + 1 : 1;
+        if (events_at_ms_ > max_events_at_one_ms)
+            return damaged(line.number, "more than " + std::to_string(max_events_at_one_ms) +
+                                            " events at one millisecond");
         if (item.kind == InputKind::key_bindings) {
-            KeyBindings keys;
-            if (!parse_keys(value, keys)) return damaged(line.number, "expected eight key codes");
             item.value = static_cast<std::uint32_t>(replay_.key_sets.size());
             replay_.key_sets.push_back(keys);
-        } else if (w->has_value) {
-            if (!parse_number(value, item.value, w->max_value))
-                return damaged(line.number,
-                               "the value of " + std::string(word) + " is missing or out of range");
-        } else if (word_end != std::string_view::npos) {
-            return damaged(line.number, std::string(word) + " takes no value");
         }
         if (item.kind == InputKind::message_opened) ++open_messages;
         if (item.kind == InputKind::message_closed && --open_messages < 0)
@@ -322,22 +239,23 @@ class Parser {
     }
 
     bool summary() {
-        std::map<std::string, std::string, std::less<>> v;
+        KeyValues v;
         if (!key_values({}, v)) return false;
         ReplaySummary& s = replay_.summary;
         const std::string* result = required(v, "result");
         if (!result) return false;
         const auto word = std::find(std::begin(result_words), std::end(result_words), *result);
         if (word == std::end(result_words))
-            return fail(ReplayProblem::damaged, "the result \"" + *result + "\" is not known");
+            return fail(ReplayProblem::damaged,
+                        "the result " + base::short_quote(*result) + " is not known");
         s.result = static_cast<ReplayResult>(word - std::begin(result_words));
         const std::string* duration = required(v, "duration_ms");
-        if (!duration || !parse_number(*duration, s.duration_ms, max_ms))
+        if (!duration || !parse_replay_number(*duration, s.duration_ms, max_ms))
             return duration && fail(ReplayProblem::damaged, "duration_ms is not a number");
         return pairs(v) && digest(v);
     }
 
-    bool pairs(const std::map<std::string, std::string, std::less<>>& v) {
+    bool pairs(const KeyValues& v) {
         ReplaySummary& s = replay_.summary;
         const std::string* text = nullptr;
         const auto pair = [&](const char* key, auto field) {
@@ -350,7 +268,7 @@ class Parser {
                pair("attack_rows", &SideStats::attack_rows_sent);
     }
 
-    bool digest(const std::map<std::string, std::string, std::less<>>& v) {
+    bool digest(const KeyValues& v) {
         const std::string* text = required(v, "digest");
         if (!text) return false;
         const std::string_view hex =
@@ -363,9 +281,10 @@ class Parser {
         return true;
     }
 
-    Lines lines_;
+    ReplayLines lines_;
     Replay replay_;
     ReplayRead result_;
+    std::size_t events_at_ms_ = 0;
 };
 
 }  // namespace
@@ -378,11 +297,11 @@ std::string replay_text(const Replay& replay) {
     const ReplayHeader& h = replay.header;
     const CarriedText carried = carried_text(h.carried);
     std::string text = std::string(magic) + std::to_string(replay_format) + '\n';
-    text += "program=" + one_line(h.program) + '\n';
-    text += "date=" + one_line(h.date) + '\n';
-    text += "player=" + one_line(h.player_name) + '\n';
-    text += "computer=" + one_line(h.computer_name) + '\n';
-    text += "strength=" + one_line(h.strength) + '\n';
+    text += "program=" + text_field(h.program) + '\n';
+    text += "date=" + text_field(h.date) + '\n';
+    text += "player=" + text_field(h.player_name) + '\n';
+    text += "computer=" + text_field(h.computer_name) + '\n';
+    text += "strength=" + text_field(h.strength) + '\n';
     text += std::string("swiftfall=") + (h.swiftfall ? "1" : "0") + '\n';
     text += "keys=" + keys_text(h.keys) + '\n';
     text += "carry.game=" + carried.game + '\n';
@@ -390,7 +309,7 @@ std::string replay_text(const Replay& replay) {
     text += "carry.computer=" + carried.computer + '\n';
     text += "carry.plan=" + carried.plan + '\n';
     text += std::string(events_line) + '\n';
-    for (const ReplayItem& item : replay.items) text += item_line(replay, item) + '\n';
+    for (const ReplayItem& item : replay.items) text += event_line(replay, item) + '\n';
     text += std::string(end_line) + '\n';
     const ReplaySummary& s = replay.summary;
     text += std::string("result=") + result_word(s.result) + '\n';

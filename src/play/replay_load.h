@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A replay file read through the program's checked file read, with a size limit far above any
-// real game (a game of hours writes a few hundred kilobytes), and then parsed.
+// A replay file read through the program's checked file read, and then parsed. The size limit
+// is what the most events a replay may hold take (replay_limits.h): lines of 14 to 18 bytes for
+// a game of days. A game of an hour writes about half a megabyte.
 
 #include <string>
 

@@ -132,8 +132,7 @@ ReplaySummary ReplayPlayer::summary() const {
 }
 
 bool ReplayPlayer::matches() const {
-    return divergence_.empty() && !peek() && open_messages_ == 0 &&
-           summary().digest == replay_.summary.digest;
+    return divergence_.empty() && !peek() && open_messages_ == 0 && summary() == replay_.summary;
 }
 
 bool ReplayPlayer::no_block_delay() const {

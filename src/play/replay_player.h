@@ -54,7 +54,8 @@ class ReplayPlayer final : public GameHost, public rules::TimeOfDaySource, priva
     const std::string& divergence() const { return divergence_; }
     // The game as replayed so far.
     ReplaySummary summary() const;
-    // Every event delivered, nothing diverged, and the end state is the recorded one.
+    // Every event delivered, nothing diverged, and the game ended as the summary says: the
+    // result, the figures and the end state's digest.
     bool matches() const;
 
     // GameHost

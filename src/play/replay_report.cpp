@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play/replay_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "play/game_stats.h"
@@ -79,6 +80,38 @@ std::vector<std::string> statistics_lines(const ReplayHeader& header,
     std::vector<std::string> lines{first};
     for (std::string& line : side_lines(header, summary)) lines.push_back(std::move(line));
     return lines;
+}
+
+std::vector<std::string> summary_differences(const ReplaySummary& recorded,
+                                             const ReplaySummary& replayed) {
+    std::vector<std::string> keys;
+    const auto differ = [&](const char* key, auto field) {
+        if (recorded.sides[0].*field != replayed.sides[0].*field ||
+            recorded.sides[1].*field != replayed.sides[1].*field)
+            keys.emplace_back(key);
+    };
+    if (recorded.result != replayed.result) keys.emplace_back("result");
+    if (recorded.duration_ms != replayed.duration_ms) keys.emplace_back("duration_ms");
+    differ("pieces", &SideStats::pieces);
+    differ("lines", &SideStats::lines);
+    differ("attacks", &SideStats::attacks_sent);
+    differ("attack_rows", &SideStats::attack_rows_sent);
+    if (recorded.digest != replayed.digest) keys.emplace_back("digest");
+    return keys;
+}
+
+bool summary_fits_events(const Replay& replay) {
+    const ReplaySummary& s = replay.summary;
+    const auto inputs = static_cast<std::uint64_t>(
+        std::count_if(replay.items.begin(), replay.items.end(),
+                      [](const ReplayItem& i) { return is_input(i.kind); }));
+    const std::uint64_t last_ms = replay.items.empty() ? 0 : replay.items.back().ms;
+    if (s.duration_ms > last_ms) return false;
+    return std::all_of(s.sides.begin(), s.sides.end(), [inputs](const SideStats& side) {
+        const auto lines = static_cast<std::uint64_t>(side.lines);
+        return side.lines >= 0 && side.pieces <= inputs && lines <= 4ULL * side.pieces &&
+               side.attack_rows_sent <= lines && side.attacks_sent <= side.attack_rows_sent;
+    });
 }
 
 }  // namespace kubrano::play

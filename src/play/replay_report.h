@@ -24,4 +24,15 @@ std::vector<std::string> side_lines(const ReplayHeader& header, const ReplaySumm
 // "Ann against Computer: Ann won after 3:05", then the side lines.
 std::vector<std::string> statistics_lines(const ReplayHeader& header, const ReplaySummary& summary);
 
+// The summary's keys whose values differ: "result", "duration_ms", "pieces", "lines", "attacks",
+// "attack_rows", "digest".
+std::vector<std::string> summary_differences(const ReplaySummary& recorded,
+                                             const ReplaySummary& replayed);
+
+// Whether the summary's figures can come from the replay's events, without playing it: each
+// piece enters with an input of its own, each line takes a cell of a piece, each attack row a
+// line, each attack a row, and the game lasts no longer than its events. A summary that fails
+// this was written by hand; one that passes may still lie, which only playing shows.
+bool summary_fits_events(const Replay& replay);
+
 }  // namespace kubrano::play

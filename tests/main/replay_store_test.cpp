@@ -158,7 +158,7 @@ TEST(ReplayStore, KeepsTheLastGamesAndEveryWonGame) {
     // A second game in the same second gets a name of its own.
     ASSERT_EQ(store.keep(replay_at(games - 1, play::ReplayResult::computer_won)), std::nullopt);
     EXPECT_EQ(store.names().front().toStdString(), "20261216-015900.2-lost.replay");
-    const std::vector<StoredReplay> recent = store.recent(3);
+    const std::vector<StoredReplay> recent = store.recent(3).replays;
     ASSERT_EQ(recent.size(), 3U);
     EXPECT_EQ(recent[2].header.date, "2026-12-16T01:58:00");
 }

@@ -15,6 +15,7 @@
 #include "play/player_autopilot.h"
 #include "play/replay_check.h"
 #include "play/replay_file.h"
+#include "play/replay_report.h"
 #include "support/fields.h"
 #include "support/play_fakes.h"
 
@@ -312,6 +313,70 @@ TEST(ReplayPlayer, ARecordThatTheGameDoesNotFollowIsCaught) {
         if (c.then != Then::either) {
             EXPECT_EQ(!outcome.divergence.empty(), c.then == Then::diverges) << outcome.divergence;
         }
+    }
+}
+
+// A summary is part of what a replay claims: a game that ends on the recorded state but with
+// another result or other figures is not the recorded game. The figures alone can be told
+// impossible without playing, from the events they would need.
+TEST(ReplaySummary, ASummaryThatLiesIsNoMatchAndImpossibleFiguresAreTold) {
+    RecordingTable table(16);
+    table.play_game();
+    const Replay recorded = table.replays[0];
+    ASSERT_TRUE(check_replay(recorded).matches);
+    ASSERT_TRUE(summary_fits_events(recorded));
+    ASSERT_GT(recorded.summary.side(rules::Side::player).lines, 1);
+    struct Case {
+        const char* name;
+        void (*lie)(ReplaySummary&);
+        const char* differs;  // the key summary_differences names
+        bool fits;            // the figures could still come from the events
+    };
+    const Case cases[] = {
+        {"another result",
+         [](ReplaySummary& s) {
+             s.result = s.result == ReplayResult::player_won ? ReplayResult::computer_won
+                                                             : ReplayResult::player_won;
+         },
+         "result", true},
+        {"a longer game than its events", [](ReplaySummary& s) { s.duration_ms += 3'600'000; },
+         "duration_ms", false},
+        {"a shorter game", [](ReplaySummary& s) { s.duration_ms -= 1; }, "duration_ms", true},
+        {"more pieces than inputs",
+         [](ReplaySummary& s) { s.side(rules::Side::player).pieces = 2147483647; }, "pieces",
+         false},
+        {"one piece more", [](ReplaySummary& s) { ++s.side(rules::Side::computer).pieces; },
+         "pieces", true},
+        {"more lines than the pieces fill",
+         [](ReplaySummary& s) {
+             s.side(rules::Side::player).lines =
+                 static_cast<std::int32_t>(4 * s.side(rules::Side::player).pieces + 1);
+         },
+         "lines", false},
+        {"more attack rows than lines",
+         [](ReplaySummary& s) {
+             SideStats& p = s.side(rules::Side::player);
+             p.attack_rows_sent = static_cast<std::uint32_t>(p.lines) + 1;
+         },
+         "attack_rows", false},
+        {"more attacks than attack rows",
+         [](ReplaySummary& s) {
+             SideStats& p = s.side(rules::Side::player);
+             p.attacks_sent = p.attack_rows_sent + 1;
+         },
+         "attacks", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay lying = recorded;
+        c.lie(lying.summary);
+        const ReplayOutcome outcome = check_replay(lying);
+        EXPECT_FALSE(outcome.matches);
+        EXPECT_TRUE(outcome.divergence.empty()) << outcome.divergence;
+        EXPECT_EQ(outcome.replayed, recorded.summary);
+        EXPECT_EQ(summary_differences(lying.summary, outcome.replayed),
+                  std::vector<std::string>{c.differs});
+        EXPECT_EQ(summary_fits_events(lying), c.fits);
     }
 }
 

@@ -3,6 +3,10 @@
 // with --check, and a file that is no readable replay is status 2 with the reason.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +62,11 @@ TEST(KubranoSimReplay, ChecksRecordedGamesAndRefusesWhatIsNoReplay) {
     const std::size_t digest = other_digest.find("digest=fnv1a64:") + 15;
     other_digest[digest] = other_digest[digest] == '0' ? '1' : '0';
 
+    const std::string lying_result = good.find("\nresult=player\n") != std::string::npos
+                                         ? replace_line(good, "result=", "result=computer")
+                                         : replace_line(good, "result=", "result=player");
+    const std::string huge(30U << 20, 's');
+
     struct Case {
         const char* name;
         std::string text;
@@ -77,6 +86,12 @@ TEST(KubranoSimReplay, ChecksRecordedGamesAndRefusesWhatIsNoReplay) {
          "activate takes no value"},
         {"a file cut short", good.substr(0, good.find("\nend\n") + 1), true, 2, "",
          "the file ends before its \"end\" line"},
+        {"a summary that lies about the result", lying_result, true, 1,
+         "summary: differs in result (the end state's digest is the recorded ", ""},
+        {"figures no game reaches", replace_line(good, "pieces=", "pieces=2147483647,0"), true, 1,
+         "summary: differs in pieces", ""},
+        {"a strength word of 30 MB", replace_line(good, "strength=", "strength=" + huge), true, 2,
+         "", "line 6: the line is longer than 512 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +103,11 @@ TEST(KubranoSimReplay, ChecksRecordedGamesAndRefusesWhatIsNoReplay) {
         if (c.err.empty()) {
             EXPECT_EQ(r.err, "");
         } else {
-            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err.substr(0, 500);
         }
+        // Whatever the file holds, the words about it stay short.
+        EXPECT_LT(r.err.size(), 400U);
+        EXPECT_LT(r.out.size(), 2000U);
     }
 
     // The statistics of each side.
@@ -105,6 +123,35 @@ TEST(KubranoSimReplay, ChecksRecordedGamesAndRefusesWhatIsNoReplay) {
         run({"games", "--count", "1", "--player", "easy", "--record", folder.path("easy")});
     EXPECT_EQ(easy.status, 2);
     EXPECT_NE(easy.err.find("--player easy"), std::string::npos) << easy.err;
+}
+
+// A disk that fills up under the recording: the game that could not be written is told, and
+// leaves no temporary file behind. A file size limit stands in for the full disk (SIGXFSZ
+// ignored, the write fails with EFBIG), in a child process so that the limit stays there.
+TEST(KubranoSimGames, AFailedRecordingLeavesNoTemporaryFile) {
+    ReplayFolder folder;
+    fs::create_directories(folder.dir);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;  // a game's replay is larger
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const SimRun r =
+            run({"games", "--count", "2", "--seed", "9", "--record", folder.dir.string()});
+        const bool told = r.err.find("cannot write") != std::string::npos;
+        _exit(r.status == 0 ? 10 : told ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: the recording did not fail; 11: it failed untold";
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.dir))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "files left in the folder";
 }
 
 }  // namespace
