@@ -40,6 +40,8 @@ QLabel* make_label(QWidget* parent, const char* name, const QString& text, int x
 QLabel* make_name_panel(QWidget* parent, const char* name, int x, int y) {
     auto* panel = new QLabel(parent);
     panel->setObjectName(name);
+    // A name is shown as it is written, even one that looks like markup.
+    panel->setTextFormat(Qt::PlainText);
     panel->setFont(window_font(13, false));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
