@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "\"\x80\x80\x80...\" (and 1 more byte)"},
                     QuoteCase{"huge", std::string(30'000'000, 'a'), 3,
                               "\"aaa...\" (and 29999997 more bytes)"}),
-    [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<QuoteCase>& quote) { return std::string(quote.param.name); });
 
 }  // namespace
 }  // namespace kubrano::base
