@@ -11,6 +11,8 @@
 
 #include "game/game_window.h"
 #include "game/system_time.h"
+#include "play/computer_controller.h"
+#include "play/keys_controller.h"
 #include "rules/field_text.h"
 #include "simulated_window.h"
 
@@ -44,7 +46,12 @@ void BM_GameClockTickMidGame(benchmark::State& state) {
     tools::SimulatedHost host(false);
     rules::Pcg32Random random(1);
     SystemTimeOfDay time;
+    const play::KeyBindings keys = play::first_start_keys();
+    play::KeysController player(keys);
+    play::ComputerController computer([] { return computer::Strength::normal; });
     GameWindow window(host, random, time);
+    window.game().play_side(rules::Side::player, &player);
+    window.game().play_side(rules::Side::computer, &computer);
     window.set_tile_sheet_file(dir.filePath("sheet.bmp").toStdString());
     window.DXDraw1RestoreSurface();
     play::Game& game = window.game();
@@ -58,8 +65,8 @@ void BM_GameClockTickMidGame(benchmark::State& state) {
         s.row = 3;
         s.piece_in_play = 1;
     }
-    game.plan().plan_ready = 1;
-    game.plan().plan_started = 1;
+    computer.plan().plan_ready = 1;
+    computer.plan().plan_started = 1;
     const rules::GameState start = game.state();
 
     for (auto _ : state) {

@@ -14,6 +14,7 @@
 #include "rules/piece_catalogue.h"
 #include "rules/silent_output.h"
 #include "side_report.h"
+#include "words/game_words.h"
 
 namespace kubrano::tools {
 
@@ -49,18 +50,13 @@ class LockRecorder final : public rules::SilentOutput {
     std::string side_name(Side side) const override {
         return side == Side::player ? "Player" : "Computer";
     }
-    void insert_log_text(const std::string& text) override { entry_ += text; }
-    void end_log_line() override {
-        log.push_back(entry_);
-        entry_.clear();
+    void log_attack(const rules::AttackLogEntry& entry) override {
+        log.push_back(words::GameWords::attack_log_text(entry).toStdString());
     }
     void play_sound(std::string_view name) override { sounds.emplace_back(name); }
     void game_over(Side side) override { winner = side; }
 
     std::optional<Side> winner;
-
-  private:
-    std::string entry_;
 };
 
 // "P,C,R": an orientation 0..18 and a box corner inside the playable area.

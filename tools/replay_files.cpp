@@ -28,7 +28,7 @@ play::ReplayHeader simulated_replay_header(bool swiftfall, computer::Strength st
     char date[32] = "";
     if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
     header.date = date;
-    const SimulatedHost host(swiftfall, strength);
+    const SimulatedHost host(swiftfall);
     header.player_name = host.entry_name(rules::Side::player);
     header.computer_name = host.entry_name(rules::Side::computer);
     header.strength = computer::strength_name(strength);

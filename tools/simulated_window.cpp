@@ -32,9 +32,6 @@ void SimulatedWatch::on_game_event(const play::GameEvent& event) {
         event);
 }
 
-SimulatedHost::SimulatedHost(bool swiftfall, computer::Strength strength)
-    : swiftfall_(swiftfall), strength_(strength), keys_(play::first_start_keys()) {}
-
 std::string SimulatedHost::entry_name(Side side) const {
     return side == Side::player ? "Player" : "Computer";
 }

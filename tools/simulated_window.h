@@ -8,10 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "computer/strength.h"
 #include "play/game_events.h"
 #include "play/game_host.h"
-#include "play/key_bindings.h"
 #include "play/silent_view.h"
 
 namespace kubrano::tools {
@@ -24,7 +22,7 @@ class SimulatedView final : public play::SilentView {
     std::uint64_t messages() const { return messages_; }
 
     void clear_attack_log() override { log_entries_ = 0; }
-    void end_log_line() override { ++log_entries_; }
+    void log_attack(const rules::AttackLogEntry&) override { ++log_entries_; }
     void show_message(const std::string&) override { ++messages_; }
 
   private:
@@ -53,26 +51,21 @@ class SimulatedWatch final : public play::GameListener {
     std::optional<rules::Side> winner_;
 };
 
-// The main window of a player who never touches the settings but the strength: sound effects and
-// music off, the keys a new player gets, the names "Player" and "Computer".
+// The main window of a player who never touches the settings: sound effects and music off, the
+// names "Player" and "Computer".
 class SimulatedHost final : public play::GameHost {
   public:
-    explicit SimulatedHost(bool swiftfall,
-                           computer::Strength strength = computer::Strength::normal);
+    explicit SimulatedHost(bool swiftfall) : swiftfall_(swiftfall) {}
 
     bool no_block_delay() const override { return swiftfall_; }
     std::string entry_name(rules::Side side) const override;
-    const play::KeyBindings& key_bindings() const override { return keys_; }
     void play_sound(std::string_view) override {}
     bool music_chosen() const override { return false; }
     void rewind_and_play_music() override {}
     void stop_music() override {}
-    computer::Strength strength() const override { return strength_; }
 
   private:
     bool swiftfall_;
-    computer::Strength strength_;
-    play::KeyBindings keys_;
 };
 
 }  // namespace kubrano::tools

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "invariants.h"
+#include "play/computer_controller.h"
 #include "play/game.h"
 #include "play/game_recorder.h"
 #include "play/player_autopilot.h"
@@ -33,7 +34,8 @@ class Simulation {
         : options_(options),
           report_(report),
           time_(start_time_for_seed(options.seed)),
-          host_(options.swiftfall, options.computer),
+          host_(options.swiftfall),
+          computer_([strength = options.computer] { return strength; }),
           random_(options.seed),
           timer1_(time_.add_clock(play::game_clock_start_ms,
                                   [this] {
@@ -56,9 +58,11 @@ class Simulation {
                                                after_event("player's key");
                                            })),
           game_(view_, host_, play::Clocks{timer1_, timer2_, timer3_}, random_, time_),
-          autopilot_(game_, host_.key_bindings(), autopilot_clock_,
+          autopilot_(keys_, autopilot_clock_,
                      options.player ? play::playing_as(*options.player) : play::AutopilotStyle{}) {
-        game_.opponent().weights = options.computer_weights;
+        game_.play_side(rules::Side::player, &autopilot_);
+        game_.play_side(rules::Side::computer, &computer_);
+        computer_.opponent().weights = options.computer_weights;
         game_.add_listener(watch_);
         game_.FormCreate();
         if (!options.record_dir.empty()) start_recording();
@@ -114,7 +118,7 @@ class Simulation {
             return simulated_replay_header(options_.swiftfall, options_.computer);
         };
         hooks.finished = [this](play::Replay&& replay) { keep(replay); };
-        recorder_.emplace(game_, host_, std::move(hooks));
+        recorder_.emplace(game_, keys_, computer_, std::move(hooks));
     }
 
     void keep(const play::Replay& replay) {
@@ -197,6 +201,9 @@ class Simulation {
     SimulatedView view_;
     SimulatedWatch watch_;
     SimulatedHost host_;
+    // The keys a new player gets.
+    const play::KeyBindings keys_ = play::first_start_keys();
+    play::ComputerController computer_;
     rules::Pcg32Random random_;
     play::VirtualClock& timer1_;
     play::VirtualClock& timer2_;

@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
 #include "platform/fonts.h"
 #include "platform/key_codes.h"
+#include "words/game_words.h"
 
 namespace kubrano::game {
 
@@ -40,6 +40,8 @@ QLabel* make_label(QWidget* parent, const char* name, const QString& text, int x
 QLabel* make_name_panel(QWidget* parent, const char* name, int x, int y) {
     auto* panel = new QLabel(parent);
     panel->setObjectName(name);
+    // A name is shown as it is written, even one that looks like markup.
+    panel->setTextFormat(Qt::PlainText);
     panel->setFont(window_font(13, false));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
@@ -68,8 +70,7 @@ GameWindow::GameWindow(play::GameHost& host, rules::RandomSource& random,
       // A pause or the end of the game turns game_running off, and ends the repeat.
       key_repeat_(
           repeat_clock_, [this](play::KeyCode key) { game_.FormKeyDown(key); },
-          [this] { return game_.state().game_running != 0; }),
-      host_(host) {
+          [this] { return game_.state().game_running != 0; }) {
     setObjectName("TForm2");
     setWindowTitle(game_window_caption);
     setFixedSize(game_window_width, game_window_height);
@@ -144,6 +145,7 @@ void GameWindow::build_controls() {
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     }
     redit_->setPalette(palette);
+    attack_log_ = std::make_unique<AttackLog>(*redit_);
 }
 
 void GameWindow::DXDraw1InitializeSurface() {
@@ -216,7 +218,7 @@ void GameWindow::Timer3Timer() {
         timer3_.timer().sleep();
 }
 
-void GameWindow::player_piece_gone() {
+void GameWindow::piece_gone(Side) {
     timer3_.timer().wake();
 }
 
@@ -232,7 +234,7 @@ void GameWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const play::KeyCode key = platform::virtual_key_code(*event);
-    const bool own_repeat = key_repeat_on_ && play::repeats(host_.key_bindings(), key);
+    const bool own_repeat = key_repeat_on_ && player_keys_ && play::repeats(*player_keys_, key);
     if (own_repeat && event->isAutoRepeat()) {
         // The desktop's repeat: the game repeats this key itself, at the player's pace.
         event->accept();
@@ -326,14 +328,14 @@ void GameWindow::show_game_start_pictures() {
     pictures_.show_game_start();
 }
 
-void GameWindow::set_lines_label(Side side, const std::string& text) {
+void GameWindow::set_lines(Side side, std::int32_t lines) {
     QLabel* label = side == Side::player ? lineslab_ : lineslab2_;
-    label->setText(QString::fromStdString(text));
+    label->setText(words::GameWords::lines_label(lines));
     label->adjustSize();
 }
 
-void GameWindow::set_level_label(const std::string& text) {
-    levlab_->setText(QString::fromStdString(text));
+void GameWindow::set_level(int level) {
+    levlab_->setText(words::GameWords::level_label(level));
     levlab_->adjustSize();
 }
 
@@ -341,13 +343,13 @@ QLabel* GameWindow::name_panel(Side side) const {
     return side == Side::player ? pllab_ : complab_;
 }
 
-void GameWindow::set_name_panel(Side side, const std::string& text) {
-    name_panel(side)->setText(QString::fromStdString(text));
+void GameWindow::set_name(Side side, const std::string& name) {
+    names_[index(side)] = name;
+    name_panel(side)->setText(words::GameWords::name_panel(name));
 }
 
-void GameWindow::append_to_name_panel(Side side, const std::string& text) {
-    QLabel* panel = name_panel(side);
-    panel->setText(panel->text() + QString::fromStdString(text));
+void GameWindow::mark_winner(Side side) {
+    name_panel(side)->setText(words::GameWords::winner_panel(names_[index(side)]));
 }
 
 void GameWindow::set_pause_label_visible(bool visible) {
@@ -355,25 +357,11 @@ void GameWindow::set_pause_label_visible(bool visible) {
 }
 
 void GameWindow::clear_attack_log() {
-    redit_->clear();
-    redit_->setCurrentCharFormat(QTextCharFormat());
+    attack_log_->clear();
 }
 
-void GameWindow::set_log_attributes(bool bold, rules::Rgb colour) {
-    QTextCharFormat format;
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    format.setForeground(QColor(colour.r, colour.g, colour.b));
-    redit_->setCurrentCharFormat(format);
-}
-
-void GameWindow::insert_log_text(const std::string& text) {
-    redit_->textCursor().insertText(QString::fromStdString(text), redit_->currentCharFormat());
-    redit_->ensureCursorVisible();
-}
-
-void GameWindow::end_log_line() {
-    redit_->textCursor().insertBlock();
-    redit_->ensureCursorVisible();
+void GameWindow::log_attack(const rules::AttackLogEntry& entry) {
+    attack_log_->add(entry);
 }
 
 void GameWindow::repaint_window_now() {

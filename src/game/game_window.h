@@ -11,14 +11,15 @@
 #include <memory>
 #include <string>
 
+#include "game/attack_log.h"
 #include "game/field_pictures.h"
 #include "game/qt_clock.h"
 #include "game/surface_view.h"
 #include "play/game.h"
 #include "play/game_host.h"
 #include "play/game_view.h"
-#include "play/stored_clock.h"
 #include "play/key_repeat.h"
+#include "play/stored_clock.h"
 #include "rules/chance.h"
 
 class QLabel;
@@ -64,6 +65,10 @@ class GameWindow final : public QWidget, private play::GameView {
         message_sink_ = std::move(sink);
     }
 
+    // The keys of the person at this keyboard, for the game's own key repeat; without them no
+    // key repeats. They must outlive the window.
+    void set_player_keys(const play::KeyBindings* keys) { player_keys_ = keys; }
+
     // Keys go here instead of to the game (a replay's own controls); none by default.
     void set_key_handler(std::function<void(QKeyEvent*)> handler) {
         key_handler_ = std::move(handler);
@@ -100,22 +105,20 @@ class GameWindow final : public QWidget, private play::GameView {
   private:
     // play::GameView
     void show_field(rules::Side side, std::optional<rules::PiecePlace> falling) override;
-    void player_piece_gone() override;
+    void piece_gone(rules::Side side) override;
     void show_field_background(rules::Side side) override;
     void paint_layer_cell(rules::Side side, int col, int row, int tile) override;
     void remove_layer_rows(rules::Side side, int first, int n, int stack_top_before) override;
     void raise_layer_rows(rules::Side side, int k, int stack_top_before) override;
     void draw_preview(rules::Side side, int orientation) override;
     void show_game_start_pictures() override;
-    void set_lines_label(rules::Side side, const std::string& text) override;
-    void set_level_label(const std::string& text) override;
-    void set_name_panel(rules::Side side, const std::string& text) override;
-    void append_to_name_panel(rules::Side side, const std::string& text) override;
+    void set_lines(rules::Side side, std::int32_t lines) override;
+    void set_level(int level) override;
+    void set_name(rules::Side side, const std::string& name) override;
+    void mark_winner(rules::Side side) override;
     void set_pause_label_visible(bool visible) override;
     void clear_attack_log() override;
-    void set_log_attributes(bool bold, rules::Rgb colour) override;
-    void insert_log_text(const std::string& text) override;
-    void end_log_line() override;
+    void log_attack(const rules::AttackLogEntry& entry) override;
     void repaint_window_now() override;
     void hide_game_window() override;
     void show_message(const std::string& text) override;
@@ -132,6 +135,7 @@ class GameWindow final : public QWidget, private play::GameView {
     std::string tile_sheet_file_;
     std::function<void(const std::string&)> message_sink_;
     std::function<void(QKeyEvent*)> key_handler_;
+    const play::KeyBindings* player_keys_ = nullptr;
     GameDriver driver_;
     bool plain_tiles_ = false;  // the built-in tiles stand in for a picture that failed
     bool ghost_on_ = false;
@@ -146,7 +150,8 @@ class GameWindow final : public QWidget, private play::GameView {
     bool key_repeat_on_ = false;
     QtClock repeat_clock_;
     play::KeyRepeat key_repeat_;
-    play::GameHost& host_;
+    // The names on the panels, as the game last set them.
+    std::array<std::string, 2> names_;
 
     QLabel* pllab_ = nullptr;
     QLabel* complab_ = nullptr;
@@ -157,6 +162,7 @@ class GameWindow final : public QWidget, private play::GameView {
     QLabel* lineslab2_ = nullptr;
     QLabel* pauselab_ = nullptr;
     QTextEdit* redit_ = nullptr;
+    std::unique_ptr<AttackLog> attack_log_;
 };
 
 }  // namespace kubrano::game

@@ -30,7 +30,7 @@ DemoMode::DemoMode(Session& session, QWidget& home)
       home_(home),
       autopilot_clock_(play::PlayerAutopilot::move_period_ms,
                        [this] { autopilot_.on_move_tick(); }),
-      autopilot_(session.game(), session.key_bindings(), autopilot_clock_) {
+      autopilot_(session.key_bindings(), autopilot_clock_) {
     autopilot_.set_active(false);
     next_game_.setSingleShot(true);
     connect(&next_game_, &QTimer::timeout, this, [this] { start_game(); });
@@ -55,6 +55,7 @@ void DemoMode::start() {
         stop();
         return true;
     });
+    takeover_.emplace(session_.game(), rules::Side::player, autopilot_);
     start_game();
 }
 
@@ -88,6 +89,7 @@ void DemoMode::stop() {
     next_game_.stop();
     autopilot_.set_active(false);
     session_.end_demo();
+    takeover_.reset();
     home_.show();
     home_.raise();
     home_.activateWindow();
@@ -96,8 +98,7 @@ void DemoMode::stop() {
 bool DemoMode::eventFilter(QObject* watched, QEvent* event) {
     if (!running_) return false;
     // Closing the fields would leave no window at all: it ends the demo like a key.
-    const bool fields_closed =
-        watched == &session_.game_window() && event->type() == QEvent::Close;
+    const bool fields_closed = watched == &session_.game_window() && event->type() == QEvent::Close;
     if (stops_demo(*event) || fields_closed) {
         stop();
         return true;  // the key or click that stopped the demo does nothing else

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 #include "game/qt_clock.h"
 #include "play/game_events.h"
@@ -47,6 +48,8 @@ class DemoMode final : public QObject, private play::GameListener {
     QWidget& home_;
     game::QtClock autopilot_clock_;
     play::PlayerAutopilot autopilot_;
+    // The autopilot plays the player's side while the demo runs.
+    std::optional<play::SideTakeover> takeover_;
     QTimer next_game_;
     bool running_ = false;
     int games_started_ = 0;

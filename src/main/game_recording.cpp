@@ -5,9 +5,10 @@
 
 namespace kubrano::frontend {
 
-GameRecording::GameRecording(play::Game& game, const play::GameHost& host, ReplayStore& store,
+GameRecording::GameRecording(play::Game& game, const play::KeyBindings& keys,
+                             const play::ComputerController& computer, ReplayStore& store,
                              RecordingHooks hooks)
-    : store_(store), hooks_(std::move(hooks)), recorder_(game, host, recorder_hooks()) {
+    : store_(store), hooks_(std::move(hooks)), recorder_(game, keys, computer, recorder_hooks()) {
     clock_.start();
 }
 
@@ -38,13 +39,14 @@ void GameRecording::finished(play::Replay&& replay) {
             *problem + QStringLiteral("\nThe games go on without replays; this is told once."));
 }
 
-play::ReplayHeader header_now(const play::GameHost& host, bool no_block_delay) {
+play::ReplayHeader header_now(const play::GameHost& host, computer::Strength strength,
+                              bool no_block_delay) {
     play::ReplayHeader header;
     header.program = play::program_version();
     header.date = QDateTime::currentDateTime().toString(Qt::ISODate).left(19).toStdString();
     header.player_name = host.entry_name(rules::Side::player);
     header.computer_name = host.entry_name(rules::Side::computer);
-    header.strength = computer::strength_name(host.strength());
+    header.strength = computer::strength_name(strength);
     header.swiftfall = no_block_delay;
     return header;
 }

@@ -24,7 +24,8 @@ struct RecordingHooks {
 
 class GameRecording {
   public:
-    GameRecording(play::Game& game, const play::GameHost& host, ReplayStore& store,
+    GameRecording(play::Game& game, const play::KeyBindings& keys,
+                  const play::ComputerController& computer, ReplayStore& store,
                   RecordingHooks hooks);
     // A game under way is kept as it stands.
     ~GameRecording();
@@ -46,6 +47,7 @@ class GameRecording {
 
 // The header of a game played now: this program, the local date and time, the names, the
 // computer's strength.
-play::ReplayHeader header_now(const play::GameHost& host, bool no_block_delay);
+play::ReplayHeader header_now(const play::GameHost& host, computer::Strength strength,
+                              bool no_block_delay);
 
 }  // namespace kubrano::frontend

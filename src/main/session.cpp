@@ -114,16 +114,20 @@ play::Game& Session::game() {
 // picture.
 void Session::make_game_window() {
     game_window_ = std::make_unique<game::GameWindow>(*this, random_, time_of_day_);
+    game().play_side(rules::Side::player, &player_keys_);
+    game().play_side(rules::Side::computer, &computer_);
+    game_window_->set_player_keys(&bindings_);
     game_window_->set_message_sink(
         [this](const std::string& text) { show_message(QString::fromStdString(text)); });
     show_theme_picture();
     gamepads_ = std::make_unique<game::GamepadControl>(*game_window_, bindings_,
                                                        game::GamepadControl::Start::later);
     RecordingHooks recording;
-    recording.header = [this] { return header_now(*this, settings_.quick_fall); };
+    recording.header = [this] { return header_now(*this, strength(), settings_.quick_fall); };
     recording.demo_running = [this] { return demo_running_; };
     recording.show_message = [this](const QString& text) { show_message(text); };
-    recording_ = std::make_unique<GameRecording>(game(), *this, replays_, std::move(recording));
+    recording_ = std::make_unique<GameRecording>(game(), bindings_, computer_, replays_,
+                                                 std::move(recording));
     apply_handling();
 }
 
@@ -263,7 +267,7 @@ void Session::stop_game() {
 std::optional<GameResult> Session::record_pending_result() {
     if (demo_running_ || !game().take_ended_game()) return std::nullopt;
     // The strength the game was played at, whatever the settings say by now.
-    return record_result(winlist_, game().state(), game().opponent().strength);
+    return record_result(winlist_, game().state(), computer_.opponent().strength);
 }
 
 void Session::end_demo() {

@@ -24,8 +24,10 @@
 #include "main/winlist.h"
 #include "platform/music_player.h"
 #include "platform/sound_device.h"
+#include "play/computer_controller.h"
 #include "play/game_host.h"
 #include "play/key_bindings.h"
+#include "play/keys_controller.h"
 #include "rules/chance.h"
 
 class QObject;
@@ -108,6 +110,8 @@ class Session final : public play::GameHost {
     platform::MusicPlayer& music_player() { return music_; }
     game::GameWindow& game_window() { return *game_window_; }
     play::Game& game();
+    // Who plays the right side of the game window's games.
+    play::ComputerController& computer() { return computer_; }
     game::GamepadControl& gamepads() { return *gamepads_; }
     const QString& start_dir() const { return hooks_.start_dir; }
     const QString& tile_sheet_file() const { return tile_sheet_file_; }
@@ -169,15 +173,17 @@ class Session final : public play::GameHost {
     // The window that messages stand in front of while it is visible.
     void set_message_window(QWidget* window) { message_window_ = window; }
 
+    const play::KeyBindings& key_bindings() const { return bindings_; }
+    // The strength the settings choose; each game reads it at its start.
+    computer::Strength strength() const;
+
     // play::GameHost
     bool no_block_delay() const override { return settings_.quick_fall; }
     std::string entry_name(rules::Side side) const override;
-    const play::KeyBindings& key_bindings() const override { return bindings_; }
     void play_sound(std::string_view name) override;
     bool music_chosen() const override { return !settings_.midi_file.isEmpty(); }
     void rewind_and_play_music() override;
     void stop_music() override;
-    computer::Strength strength() const override;
 
   private:
     void take_sound_output(platform::SoundOutput output);
@@ -208,8 +214,13 @@ class Session final : public play::GameHost {
     QString theme_to_read_;
     std::vector<std::pair<QString, QString>> gamepad_section_;
     bool demo_running_ = false;
+    // The sides of the game window's games: the player's keys and the computer at the strength
+    // of the settings.
+    play::KeysController player_keys_{bindings_};
+    play::ComputerController computer_{[this] { return strength(); }};
     // Made last and so destroyed first: the game window refers to the generator, the time of
-    // day and this session as its host, and the gamepads to the game window and the bindings.
+    // day, the sides' controllers and this session as its host, and the gamepads to the game
+    // window and the bindings.
     std::unique_ptr<game::GameWindow> game_window_;
     std::unique_ptr<game::GamepadControl> gamepads_;
     ReplayStore replays_;

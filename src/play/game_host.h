@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the game reads from the session around it: the switches of the settings, the names of
-// the two winlist entries, the player's keys, the sound list and the music player.
+// the two winlist entries, the sound list and the music player. What a side plays with (a
+// person's keys, the computer's strength) belongs to the side's controller.
 
 #include <string>
 #include <string_view>
 
-#include "computer/strength.h"
-#include "play/key_bindings.h"
 #include "rules/field.h"
 
 namespace kubrano::play {
@@ -20,7 +19,6 @@ class GameHost {
     virtual bool no_block_delay() const = 0;
     // The name of the player's or the computer's winlist entry.
     virtual std::string entry_name(rules::Side side) const = 0;
-    virtual const KeyBindings& key_bindings() const = 0;
 
     // Plays only when "Sound effects activated" is ticked and the theme has a sound of that
     // name; never waits.
@@ -30,9 +28,6 @@ class GameHost {
     virtual bool music_chosen() const = 0;
     virtual void rewind_and_play_music() = 0;
     virtual void stop_music() = 0;
-
-    // The computer's strength, read once at each game start: a change plays from the next game.
-    virtual computer::Strength strength() const { return computer::Strength::normal; }
 };
 
 }  // namespace kubrano::play

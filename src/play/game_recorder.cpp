@@ -5,8 +5,9 @@
 
 namespace kubrano::play {
 
-GameRecorder::GameRecorder(Game& game, const GameHost& host, RecorderHooks hooks)
-    : game_(game), host_(host), hooks_(std::move(hooks)) {
+GameRecorder::GameRecorder(Game& game, const KeyBindings& keys, const ComputerController& computer,
+                           RecorderHooks hooks)
+    : game_(game), start_keys_(keys), computer_(computer), hooks_(std::move(hooks)) {
     game_.set_input_listener(this);
     game_.add_listener(*this);
 }
@@ -64,9 +65,9 @@ void GameRecorder::on_game_event(const GameEvent& event) {
 void GameRecorder::begin() {
     replay_ = Replay{};
     if (hooks_.header) replay_.header = hooks_.header();
-    keys_ = host_.key_bindings();
+    keys_ = start_keys_;
     replay_.header.keys = keys_;
-    replay_.header.carried = {game_.state(), game_.plan()};
+    replay_.header.carried = {game_.state(), computer_.plan()};
     stats_ = GameStats{};
     start_ms_ = hooks_.now_ms();
     active_ = true;

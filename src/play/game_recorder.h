@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "play/computer_controller.h"
 #include "play/game.h"
 #include "play/game_stats.h"
 #include "play/replay.h"
@@ -32,7 +33,10 @@ class GameRecorder final : private InputListener, private GameListener {
     // would take it.
     static constexpr std::size_t max_items = max_events;
 
-    GameRecorder(Game& game, const GameHost& host, RecorderHooks hooks);
+    // `keys` are the player's at each start, `computer` the one that plays the right side: the
+    // header starts from them.
+    GameRecorder(Game& game, const KeyBindings& keys, const ComputerController& computer,
+                 RecorderHooks hooks);
     ~GameRecorder() override;
     GameRecorder(const GameRecorder&) = delete;
     GameRecorder& operator=(const GameRecorder&) = delete;
@@ -56,7 +60,8 @@ class GameRecorder final : private InputListener, private GameListener {
     void finish();
 
     Game& game_;
-    const GameHost& host_;
+    const KeyBindings& start_keys_;
+    const ComputerController& computer_;
     RecorderHooks hooks_;
     int depth_ = 0;  // inputs begun and not yet done
     bool active_ = false;

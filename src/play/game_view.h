@@ -2,6 +2,7 @@
 #pragma once
 // The game window's controls as the game's flow sees them: the screen the rules draw on, and
 // besides it the previews, the level, the name panels, the pause label and the log's clearing.
+// Like the rules, the flow tells values; the view words them.
 
 #include <string>
 
@@ -18,14 +19,15 @@ class GameView : public rules::GameScreen {
     // Both fields show their background, both layers and both previews are black.
     virtual void show_game_start_pictures() = 0;
 
-    virtual void set_level_label(const std::string& text) = 0;
-    virtual void set_name_panel(rules::Side side, const std::string& text) = 0;
+    virtual void set_level(int level) = 0;
+    // The side's name panel shows this winlist entry's name.
+    virtual void set_name(rules::Side side, const std::string& name) = 0;
     virtual void set_pause_label_visible(bool visible) = 0;
     virtual void clear_attack_log() = 0;
 
-    // The player's piece is gone (locked, or cleared by a game start): the entry timer's next
+    // The side's piece is gone (locked, or cleared by a game start) and the entry timer's next
     // tick brings the next one. A window whose entry timer sleeps meanwhile wakes it here.
-    virtual void player_piece_gone() {}
+    virtual void piece_gone(rules::Side /*side*/) {}
 };
 
 }  // namespace kubrano::play

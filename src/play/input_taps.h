@@ -49,18 +49,12 @@ class MessageTap final : public rules::GameScreen {
     void raise_layer_rows(rules::Side side, int k, int stack_top_before) override {
         screen_.raise_layer_rows(side, k, stack_top_before);
     }
-    void set_lines_label(rules::Side side, const std::string& text) override {
-        screen_.set_lines_label(side, text);
+    void set_lines(rules::Side side, std::int32_t lines) override {
+        screen_.set_lines(side, lines);
     }
-    void set_log_attributes(bool bold, rules::Rgb colour) override {
-        screen_.set_log_attributes(bold, colour);
-    }
-    void insert_log_text(const std::string& text) override { screen_.insert_log_text(text); }
-    void end_log_line() override { screen_.end_log_line(); }
+    void log_attack(const rules::AttackLogEntry& entry) override { screen_.log_attack(entry); }
     void repaint_window_now() override { screen_.repaint_window_now(); }
-    void append_to_name_panel(rules::Side side, const std::string& text) override {
-        screen_.append_to_name_panel(side, text);
-    }
+    void mark_winner(rules::Side side) override { screen_.mark_winner(side); }
     void hide_game_window() override { screen_.hide_game_window(); }
 
   private:

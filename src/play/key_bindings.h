@@ -7,9 +7,9 @@
 #include <array>
 #include <cstdint>
 
-namespace kubrano::play {
+#include "play/key_code.h"
 
-using KeyCode = std::uint16_t;
+namespace kubrano::play {
 
 enum class KeySlot : std::uint8_t {
     rotate_left = 1,

@@ -43,9 +43,8 @@ AutopilotStyle playing_as(computer::Strength strength) {
     return style;
 }
 
-PlayerAutopilot::PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock,
-                                 AutopilotStyle style)
-    : game_(game), keys_(keys), clock_(move_clock), style_(style) {
+PlayerAutopilot::PlayerAutopilot(const KeyBindings& keys, Clock& move_clock, AutopilotStyle style)
+    : KeysController(keys), keys_(keys), clock_(move_clock), style_(style) {
     clock_.set_interval(style_.period_ms);
     clock_.set_enabled(true);
 }
@@ -55,11 +54,12 @@ void PlayerAutopilot::set_active(bool active) {
 }
 
 void PlayerAutopilot::on_move_tick() {
-    const rules::GameState& s = game_.state();
-    const rules::side_rec& p = s.side(rules::Side::player);
+    if (!game()) return;
+    const rules::GameState& s = game()->state();
+    const rules::side_rec& p = own_side();
     if (!s.game_running || !p.piece_in_play) return;
-    if (game_.player_entries() != planned_entry_) {
-        planned_entry_ = game_.player_entries();
+    if (game()->entries(side()) != planned_entry_) {
+        planned_entry_ = game()->entries(side());
         plan_entered_piece();
         last_action_ = Action::none;
         last_refused_ = false;
@@ -73,7 +73,7 @@ void PlayerAutopilot::on_move_tick() {
 }
 
 PlayerAutopilot::Action PlayerAutopilot::press_next_key() {
-    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const rules::side_rec& p = own_side();
     const Action action = choose_action();
     KeyCode key = 0;
     switch (action) {
@@ -91,32 +91,33 @@ PlayerAutopilot::Action PlayerAutopilot::press_next_key() {
     }
     if (key == 0) return Action::none;
     const PieceSnapshot before = snapshot(p);
-    game_.FormKeyDown(key);
+    game()->FormKeyDown(key);
     last_action_ = action;
     last_refused_ = snapshot(p) == before;
     return action;
 }
 
-// The player's field, seen by the opponent's rules as if it were the computer's own.
+// The side's field, seen by the opponent's rules as if it were the computer's own.
 void PlayerAutopilot::plan_entered_piece() {
     rules::GameState scratch;
-    rules::side_rec& side = scratch.computer();
-    side = game_.state().side(rules::Side::player);
-    rules::recompute_profile(side);
+    rules::side_rec& field = scratch.computer();
+    field = own_side();
+    rules::recompute_profile(field);
     computer::reset_plan_for_entry(plan_);
     plan_.plan_started = 1;
     rules::SilentOutput quiet;
     // The time a move may take: one tick for a whole move, otherwise a key per tick.
     const int move_ms = style_.period_ms * (style_.whole_move_per_tick ? 1 : presses_per_move);
-    const int fall_rows = computer::rows_fallen_before_move(move_ms, game_.game_clock_interval());
-    computer::plan_piece(style_.choices, scratch, plan_, quiet, game_.context().random, fall_rows);
+    const int fall_rows = computer::rows_fallen_before_move(move_ms, game()->game_clock_interval());
+    computer::plan_piece(style_.choices, scratch, plan_, quiet, game()->context().random,
+                         fall_rows);
     if (plan_.best_rank == computer::no_rank) ++no_move_found_;
 }
 
 // With no place found the piece goes unturned to the previous target column, as the computer's
 // does.
 bool PlayerAutopilot::need_turn() const {
-    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const rules::side_rec& p = own_side();
     return plan_.best_rank != computer::no_rank && p.piece != plan_.target_orientation &&
            turn_key() != 0;
 }
@@ -124,7 +125,7 @@ bool PlayerAutopilot::need_turn() const {
 // A piece that turns wider into a place flush against the right wall first slides to the wall
 // and lets the turn's wall correction put it there.
 bool PlayerAutopilot::turn_at_wall() const {
-    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const rules::side_rec& p = own_side();
     const int target_o = plan_.target_orientation;
     return plan_.target_column + rules::width(target_o) == rules::field_cols &&
            rules::width(p.piece) < rules::width(target_o) &&
@@ -132,7 +133,7 @@ bool PlayerAutopilot::turn_at_wall() const {
 }
 
 PlayerAutopilot::Action PlayerAutopilot::choose_action() const {
-    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const rules::side_rec& p = own_side();
     const int target_c = plan_.target_column;
     const bool need_turn = this->need_turn();
     const bool wall_first = need_turn && turn_at_wall();
@@ -148,7 +149,7 @@ PlayerAutopilot::Action PlayerAutopilot::choose_action() const {
 }
 
 KeyCode PlayerAutopilot::turn_key() const {
-    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const rules::side_rec& p = own_side();
     const int target = plan_.target_orientation;
     const int left = turns_to(p.piece, target, true);
     const int right = turns_to(p.piece, target, false);
@@ -159,7 +160,7 @@ KeyCode PlayerAutopilot::turn_key() const {
 }
 
 KeyCode PlayerAutopilot::move_key() const {
-    const rules::side_rec& p = game_.state().side(rules::Side::player);
+    const rules::side_rec& p = own_side();
     const bool right = plan_.target_column > p.col || (need_turn() && turn_at_wall());
     return usable(right ? KeySlot::move_right : KeySlot::move_left);
 }

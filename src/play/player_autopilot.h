@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Plays the player's side with the computer opponent's placement rules, through the player's own
-// keys: the simulator's player, and the demo that plays the real window's player side.
+// Plays a side with the computer opponent's placement rules, through a person's own keys: the
+// simulator's player, and the demo that plays the real window's player side. It is the side's
+// controller, a person's keys whose presses come from a plan instead of a hand.
 //
-// When a new piece has entered the player's field, the autopilot plans it on a copy of the
-// player's field laid out as a computer side (with its profile recomputed). On every tick of its
-// move clock it then presses one bound key through Game::FormKeyDown: a turn (rotate left or
-// right, whichever reaches the target orientation sooner; near the right wall the player's wall
-// correction does the last step), a move toward the target column, and last the drop. It reads
-// the game's state to choose the key, and never writes it.
+// When a new piece has entered its field, the autopilot plans it on a copy of the field laid out
+// as a computer side (with its profile recomputed). On every tick of its move clock it then
+// presses one bound key through Game::FormKeyDown, the very path of a person's key: a turn
+// (rotate left or right, whichever reaches the target orientation sooner; near the right wall the
+// wall correction does the last step), a move toward the target column, and last the drop. It
+// reads the game's state to choose the key, and never writes it.
 //
 // By default it plans with Normal's rules and presses a key every 150 ms. Playing as a strength,
 // it plans with that strength's choices and makes a whole move (every turn and slide, then the
@@ -23,6 +24,7 @@
 #include "play/clock.h"
 #include "play/game.h"
 #include "play/key_bindings.h"
+#include "play/keys_controller.h"
 
 namespace kubrano::play {
 
@@ -42,14 +44,14 @@ struct AutopilotStyle {
 // at each tick of its move timer.
 AutopilotStyle playing_as(computer::Strength strength);
 
-class PlayerAutopilot {
+class PlayerAutopilot final : public KeysController {
   public:
     static constexpr int move_period_ms = autopilot_key_period_ms;
 
     // Sets the move clock's period and enables it; the owner routes the clock's ticks to
     // on_move_tick(). `keys` are read at every press, so a changed binding takes effect at once.
-    PlayerAutopilot(Game& game, const KeyBindings& keys, Clock& move_clock,
-                    AutopilotStyle style = {});
+    // It plays once seated (Game::play_side); until then a tick presses nothing.
+    PlayerAutopilot(const KeyBindings& keys, Clock& move_clock, AutopilotStyle style = {});
     PlayerAutopilot(const PlayerAutopilot&) = delete;
     PlayerAutopilot& operator=(const PlayerAutopilot&) = delete;
 
@@ -61,10 +63,10 @@ class PlayerAutopilot {
     // of a whole move.
     void on_move_tick();
 
-    // The plan for the player's current piece.
+    // The plan for the side's current piece.
     const computer::computer_plan& plan() const { return plan_; }
-    // How often the placement rules found no place for a player's piece ("error, no move found"
-    // on the computer's side); the piece then goes unturned to the previous piece's column.
+    // How often the placement rules found no place for a piece ("error, no move found" on the
+    // computer's side); the piece then goes unturned to the previous piece's column.
     std::uint64_t no_move_found() const { return no_move_found_; }
 
   private:
@@ -81,7 +83,8 @@ class PlayerAutopilot {
     KeyCode drop_key() const;
     KeyCode usable(KeySlot slot) const;
 
-    Game& game_;
+    const rules::side_rec& own_side() const { return game()->state().side(side()); }
+
     const KeyBindings& keys_;
     Clock& clock_;
     AutopilotStyle style_;

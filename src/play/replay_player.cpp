@@ -13,9 +13,11 @@ ReplayPlayer::~ReplayPlayer() = default;
 void ReplayPlayer::begin(Game& game) {
     game_ = &game;
     game.add_listener(*this);
+    game.play_side(rules::Side::player, &player_);
+    game.play_side(rules::Side::computer, &computer_);
     game.FormCreate();
     game.state() = replay_.header.carried.state;
-    game.plan() = replay_.header.carried.plan;
+    computer_.plan() = replay_.header.carried.plan;
 }
 
 const ReplayItem* ReplayPlayer::peek() const {

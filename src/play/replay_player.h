@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "play/computer_controller.h"
 #include "play/game.h"
 #include "play/game_stats.h"
+#include "play/keys_controller.h"
 #include "play/replay.h"
 
 namespace kubrano::play {
@@ -35,7 +37,8 @@ class ReplayPlayer final : public GameHost, public rules::TimeOfDaySource, priva
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-    // The window is made, and the state that the recorded start found is put in place.
+    // The window is made, the sides are played by the recorded keys and the computer at the
+    // recorded strength, and the state that the recorded start found is put in place.
     void begin(Game& game);
 
     // Delivers the next input, or takes the close of the open message.
@@ -61,12 +64,14 @@ class ReplayPlayer final : public GameHost, public rules::TimeOfDaySource, priva
     // GameHost
     bool no_block_delay() const override;
     std::string entry_name(rules::Side side) const override;
-    const KeyBindings& key_bindings() const override;
     void play_sound(std::string_view name) override;
     bool music_chosen() const override { return false; }
     void rewind_and_play_music() override {}
     void stop_music() override {}
-    computer::Strength strength() const override;
+    // What the sides' controllers read: the player's keys at each press, the computer's
+    // strength at the start.
+    const KeyBindings& key_bindings() const;
+    computer::Strength strength() const;
 
     // rules::TimeOfDaySource
     std::uint32_t milliseconds_of_day() override;
@@ -90,6 +95,8 @@ class ReplayPlayer final : public GameHost, public rules::TimeOfDaySource, priva
     std::uint64_t now_ms_ = 0;
     int open_messages_ = 0;
     GameStats stats_;
+    KeysController player_{[this]() -> const KeyBindings& { return key_bindings(); }};
+    ComputerController computer_{[this] { return strength(); }};
 };
 
 }  // namespace kubrano::play

@@ -3,6 +3,7 @@
 // A game window that shows nothing: for games played without one (the simulator, the replay
 // check). Override what should be counted or answered.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,15 +20,13 @@ class SilentView : public GameView {
     void raise_layer_rows(rules::Side, int, int) override {}
     void draw_preview(rules::Side, int) override {}
     void show_game_start_pictures() override {}
-    void set_lines_label(rules::Side, const std::string&) override {}
-    void set_level_label(const std::string&) override {}
-    void set_name_panel(rules::Side, const std::string&) override {}
-    void append_to_name_panel(rules::Side, const std::string&) override {}
+    void set_lines(rules::Side, std::int32_t) override {}
+    void set_level(int) override {}
+    void set_name(rules::Side, const std::string&) override {}
+    void mark_winner(rules::Side) override {}
     void set_pause_label_visible(bool) override {}
     void clear_attack_log() override {}
-    void set_log_attributes(bool, rules::Rgb) override {}
-    void insert_log_text(const std::string&) override {}
-    void end_log_line() override {}
+    void log_attack(const rules::AttackLogEntry&) override {}
     void repaint_window_now() override {}
     void hide_game_window() override {}
     void show_message(const std::string&) override {}

@@ -2,7 +2,6 @@
 #include "attacks.h"
 
 #include <algorithm>
-#include <string>
 
 #include "piece_catalogue.h"
 
@@ -89,18 +88,8 @@ void send_attack(GameState& state, Side attacker, int n, int carried, RulesConte
 
 void log_attack(GameState& state, Side victim, int k, GameOutput& out) {
     ++state.attack_count;
-    GameScreen& log = out.screen();
-    log.insert_log_text(std::to_string(state.attack_count) + ". ");
-    log.set_log_attributes(true, attack_colour);
-    log.insert_log_text(std::to_string(k) + " Line");
-    if (k > 1) log.insert_log_text("s");
-    log.insert_log_text(" added to ");
-    log.insert_log_text(out.side_name(victim));
-    log.set_log_attributes(false, black);
-    log.insert_log_text(" from ");
-    log.set_log_attributes(true, black);
-    log.insert_log_text(out.side_name(other(victim)));
-    log.end_log_line();
+    out.screen().log_attack(
+        {state.attack_count, k, victim, out.side_name(victim), out.side_name(other(victim))});
 }
 
 }  // namespace kubrano::rules

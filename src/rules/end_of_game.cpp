@@ -10,7 +10,7 @@ void end_game(GameState& state, GameOutput& out) {
     out.stop_music();
     // The player wins exactly when the computer's side topped out.
     const Side winner = state.computer().topped_out ? Side::player : Side::computer;
-    screen.append_to_name_panel(winner, " WON!");
+    screen.mark_winner(winner);
     out.play_sound(winner == Side::player ? "you_won" : "you_lost");
     out.stop_game_clock();
     out.stop_move_timer();

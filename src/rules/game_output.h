@@ -2,23 +2,18 @@
 #pragma once
 // Everything the rules do to the screen, the speakers, the labels, the attack log and the game
 // window goes through these two interfaces. The game window implements the screen, the game's
-// flow the rest; tests record both.
+// flow the rest; tests record both. What the counters, the log and the panels show is told as
+// values: the words for them are the view's.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "base/rgb.h"
 #include "chance.h"
 #include "field.h"
 
 namespace kubrano::rules {
-
-using base::black;
-using base::Rgb;
-// The colour of the attack in a log entry: 7089841 as the old colour value, 0x6C2EB1 in BGR.
-inline constexpr Rgb attack_colour{177, 46, 108};
 
 // A falling piece: its orientation and the top-left corner of its box.
 struct PiecePlace {
@@ -26,6 +21,17 @@ struct PiecePlace {
     std::uint8_t col = 0;
     std::uint8_t row = 0;
     friend bool operator==(const PiecePlace&, const PiecePlace&) = default;
+};
+
+// One entry of the attack log: `rows` rows added to the victim. The names are the two winlist
+// entries' as they stand when the attack is made.
+struct AttackLogEntry {
+    std::int32_t number = 0;  // 1, 2, ... over the game, in both directions
+    int rows = 0;
+    Side victim = Side::computer;
+    std::string victim_name;
+    std::string attacker_name;
+    friend bool operator==(const AttackLogEntry&, const AttackLogEntry&) = default;
 };
 
 // The game window as the rules draw on it: the fields, the counters, the attack log, the name
@@ -45,15 +51,14 @@ class GameScreen {
     // k rows received at the bottom: the layer moves up by k rows and its bottom k rows go black.
     virtual void raise_layer_rows(Side side, int k, int stack_top_before) = 0;
 
-    virtual void set_lines_label(Side side, const std::string& text) = 0;
-
-    // The attack log takes text at its caret with the insertion attributes last set.
-    virtual void set_log_attributes(bool bold, Rgb colour) = 0;
-    virtual void insert_log_text(const std::string& text) = 0;
-    virtual void end_log_line() = 0;
+    // The side's count of removed rows.
+    virtual void set_lines(Side side, std::int32_t lines) = 0;
+    // One more entry at the end of the attack log.
+    virtual void log_attack(const AttackLogEntry& entry) = 0;
 
     virtual void repaint_window_now() = 0;
-    virtual void append_to_name_panel(Side side, const std::string& text) = 0;
+    // The side's name panel announces it as the winner.
+    virtual void mark_winner(Side side) = 0;
     virtual void hide_game_window() = 0;
     // A modal message; the game's timers keep running while it is open.
     virtual void show_message(const std::string& text) = 0;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 #include "attacks.h"
 #include "end_of_game.h"
@@ -42,10 +41,6 @@ void paint_piece_into_layer(Side side, const side_rec& s, GameScreen& out) {
             if (p.mask(i, j)) out.paint_layer_cell(side, s.col + i - 1, s.row + j - 1, p.tile);
 }
 
-std::string lines_text(std::int32_t lines) {
-    return "Lines " + std::to_string(lines);
-}
-
 struct FullRows {
     int count = 0;
     std::array<int, 3> rows{};  // the fourth full row is never needed
@@ -59,7 +54,7 @@ FullRows count_full_rows(Side side, side_rec& s, GameScreen& out) {
     for (int r = s.row; r <= last; ++r) {
         if (!s.cells.row_full(r)) continue;
         ++s.lines;
-        out.set_lines_label(side, lines_text(s.lines));
+        out.set_lines(side, s.lines);
         if (full.count < 3) full.rows[static_cast<std::size_t>(full.count)] = r;
         ++full.count;
     }

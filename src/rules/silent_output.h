@@ -15,12 +15,10 @@ class SilentOutput : public GameOutput, public GameScreen {
     void paint_layer_cell(Side, int, int, int) override {}
     void remove_layer_rows(Side, int, int, int) override {}
     void raise_layer_rows(Side, int, int) override {}
-    void set_lines_label(Side, const std::string&) override {}
-    void set_log_attributes(bool, Rgb) override {}
-    void insert_log_text(const std::string&) override {}
-    void end_log_line() override {}
+    void set_lines(Side, std::int32_t) override {}
+    void log_attack(const AttackLogEntry&) override {}
     void repaint_window_now() override {}
-    void append_to_name_panel(Side, const std::string&) override {}
+    void mark_winner(Side) override {}
     void hide_game_window() override {}
     void show_message(const std::string&) override {}
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "rules/attacks.h"
+#include "rules/end_of_game.h"
 #include "rules/piece_catalogue.h"
 #include "support/fields.h"
 #include "support/play_fakes.h"
@@ -438,6 +439,26 @@ TEST(GameWindowLog, AttackEntriesKeepTheirTextAndAttributes) {
     cursor.setPosition(static_cast<int>(std::string("1. 2 Lines added to Computer fr").size()));
     EXPECT_FALSE(cursor.charFormat().font().bold());
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 0, 0));
+}
+
+// A nickname is whatever the player typed: markup in it is shown, never obeyed. "<b></b>" as
+// markup would leave the panel as empty as no name at all.
+TEST(GameWindowPanels, ANameThatLooksLikeMarkupShowsAsItIsWritten) {
+    WindowTable t;
+    auto* panel = t.control<QLabel>("pllab");
+    t.host.names[0] = "";
+    t.start();
+    const int empty_width = panel->sizeHint().width();
+    t.game().stop();
+    t.host.names[0] = "<b></b>";
+    t.game().request_new_game();
+    t.game().FormActivate();
+    ASSERT_EQ(t.game().state().game_running, 1);
+    EXPECT_EQ(panel->text(), "<b></b>");
+    EXPECT_GT(panel->sizeHint().width(), empty_width);
+    t.game().state().computer().topped_out = 1;
+    rules::end_game(t.game().state(), t.game().context().output);
+    EXPECT_EQ(panel->text(), "<b></b> WON!");
 }
 
 // A long game with a ten-letter nickname: every entry of the attack log stands on one line of

@@ -42,10 +42,13 @@ struct WindowTable {
     testing::ScriptedRandom random;
     testing::FixedTimeOfDay time;
     QTemporaryDir dir;
+    testing::FakeSides sides{host};
     GameWindow window{host, random, time};
     std::vector<std::string> messages;
 
     WindowTable() {
+        sides.seat(window.game());
+        window.set_player_keys(&host.keys);
         window.set_message_sink([this](const std::string& m) { messages.push_back(m); });
         window.set_tile_sheet_file(write_theme_picture(dir));
         EXPECT_TRUE(window.DXDraw1RestoreSurface());

@@ -175,14 +175,14 @@ TEST(MoreSettings, TheStrengthPlaysFromTheNextGameAndTheGamelineNamesIt) {
     EXPECT_EQ(strength->currentText(), "Normal");
     strength->setCurrentIndex(strength->findText("Master"));
     EXPECT_EQ(t.session->settings().strength, "master");
-    EXPECT_EQ(t.session->game().opponent().strength, computer::Strength::normal);
+    EXPECT_EQ(t.session->computer().opponent().strength, computer::Strength::normal);
     EXPECT_EQ(t.game_window().timer2().interval(), normal_move_ms);
 
     t.click("btngameline");
     t.window->btnStartgClick();  // stops this game
     t.window->btnStartgClick();
     ASSERT_TRUE(t.session->game_on());
-    EXPECT_EQ(t.session->game().opponent().strength, computer::Strength::master);
+    EXPECT_EQ(t.session->computer().opponent().strength, computer::Strength::master);
     EXPECT_EQ(t.game_window().timer2().interval(), normal_move_ms / 2);
     // The computer's next piece cannot enter: the player wins.
     testing::set_field(t.state().computer(), std::vector<std::string>(22, "#.##########"));

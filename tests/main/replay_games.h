@@ -21,7 +21,8 @@ inline const char* const settings_with_keys =
 inline void play_a_while(Session& session) {
     play::Game& game = session.game();
     play::StoredClock move_clock;
-    play::PlayerAutopilot pilot(game, session.bindings(), move_clock);
+    play::PlayerAutopilot pilot(session.bindings(), move_clock);
+    const play::SideTakeover takeover(game, rules::Side::player, pilot);
     pilot.set_active(true);
     const std::uint64_t until = game.player_entries() + 8;
     for (int second = 0; second < 400 && game.player_entries() < until; ++second) {

@@ -116,10 +116,10 @@ TEST(Session, TheStrengthTakesEffectFromTheNextGame) {
     EXPECT_EQ(session.settings().strength, u"hard");
     session.launch_game();
     ASSERT_TRUE(session.game_on());
-    EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
+    EXPECT_EQ(session.computer().opponent().strength, computer::Strength::hard);
 
     session.settings().strength = QStringLiteral("easy");
-    EXPECT_EQ(session.game().opponent().strength, computer::Strength::hard);
+    EXPECT_EQ(session.computer().opponent().strength, computer::Strength::hard);
     end_with_player_winning(session);
     const std::optional<GameResult> result = session.record_pending_result();
     ASSERT_TRUE(result.has_value());
@@ -127,7 +127,7 @@ TEST(Session, TheStrengthTakesEffectFromTheNextGame) {
 
     session.launch_game();
     ASSERT_TRUE(session.game_on());
-    EXPECT_EQ(session.game().opponent().strength, computer::Strength::easy);
+    EXPECT_EQ(session.computer().opponent().strength, computer::Strength::easy);
     session.stop_game();
     ASSERT_TRUE(session.save());
     EXPECT_TRUE(folder.settings_file().contains("\nstrength=easy\n"));

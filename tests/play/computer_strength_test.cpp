@@ -38,15 +38,15 @@ TEST(ComputerStrength, TheMoveTimerFollowsTheStrengthTakenAtEachStart) {
         t.host.chosen_strength = c.strength;
         t.start();
         EXPECT_EQ(t.timer2.interval(), c.move_ms);
-        EXPECT_EQ(t.game.opponent().strength, c.strength);
+        EXPECT_EQ(t.sides.computer.opponent().strength, c.strength);
         // A change during the game plays from the next game on.
         t.host.chosen_strength = c.strength == Strength::easy ? Strength::master : Strength::easy;
         t.time.run_until(t.time.now() + 5000);
         EXPECT_EQ(t.timer2.interval(), c.move_ms);
-        EXPECT_EQ(t.game.opponent().strength, c.strength);
+        EXPECT_EQ(t.sides.computer.opponent().strength, c.strength);
         t.game.stop();
         t.start();
-        EXPECT_EQ(t.game.opponent().strength, t.host.chosen_strength);
+        EXPECT_EQ(t.sides.computer.opponent().strength, t.host.chosen_strength);
         EXPECT_NE(t.timer2.interval(), c.move_ms);
     }
 }
@@ -81,7 +81,7 @@ TEST(ComputerStrength, TheEnteringPieceIsPlannedByTheStrengthsSearch) {
         t.game.Timer1Timer();
         ASSERT_EQ(t.computer().piece, 5);
         ASSERT_EQ(t.computer().next_piece, 13);
-        const computer::computer_plan& plan = t.game.plan();
+        const computer::computer_plan& plan = t.plan();
         if (s == Strength::hard) {
             EXPECT_EQ(plan.target_column, hard->column);
             EXPECT_EQ(plan.target_orientation, hard->orientation);
@@ -98,7 +98,8 @@ TEST(ComputerStrength, TheAutopilotPlayingAsAStrengthMakesAWholeMovePerTick) {
     PlayTable t;
     PlayerAutopilot* pilot_ptr = nullptr;
     VirtualClock& clock = t.time.add_clock(1, [&pilot_ptr] { pilot_ptr->on_move_tick(); });
-    PlayerAutopilot pilot(t.game, t.host.keys, clock, playing_as(Strength::hard));
+    PlayerAutopilot pilot(t.host.keys, clock, playing_as(Strength::hard));
+    const SideTakeover takeover(t.game, rules::Side::player, pilot);
     pilot_ptr = &pilot;
     EXPECT_EQ(clock.interval(), 1500);
     t.start();

@@ -48,7 +48,7 @@ TEST(GameStart, ResetsEveryValueAlsoForASecondGame) {
     t.timer1.set_enabled(false);
     t.timer2.set_enabled(false);
     t.view.panels[Side::computer] += " WON!";
-    t.view.log.push_back({"1. old entry", false, rules::black});
+    t.view.log.push_back({QStringLiteral("1. old entry"), words::LogStyle::keep});
     t.host.names[0] = "Ann";
     t.random.seeds.clear();
     const std::size_t starts = t.listener.all<play::GameStarted>().size();
@@ -348,9 +348,9 @@ TEST(TypedKeys, EscapeHidesOnlyWhileNoGameRunsAndCTogglesTheFall) {
 TEST(PlayerFall, ALandedPieceLocksAtTheNextStepWithItsSound) {
     PlayTable t;
     t.start_with_player_piece(0, 4, 19);
-    t.game.player_step();
+    t.game.fall(Side::player);
     EXPECT_EQ(t.player().row, 20);
-    t.game.player_step();
+    t.game.fall(Side::player);
     EXPECT_EQ(t.player().piece_in_play, 0);
     EXPECT_EQ(t.player().cells.at(4, 21), 1);
     EXPECT_EQ(t.host.sounds, std::vector<std::string>{"piece_hits_bottom"});
@@ -432,9 +432,9 @@ TEST(GameClock, TheComputersEntryIsPlannedInTheSameTickAndFallsOnTheNext) {
     EXPECT_EQ(c.col, 5);
     EXPECT_EQ(c.row, 0);
     EXPECT_EQ(c.piece_in_play, 1);
-    EXPECT_EQ(t.game.plan().plan_ready, 1);
-    EXPECT_EQ(t.game.plan().plan_started, 1);
-    EXPECT_LT(t.game.plan().best_rank, computer::no_rank);
+    EXPECT_EQ(t.plan().plan_ready, 1);
+    EXPECT_EQ(t.plan().plan_started, 1);
+    EXPECT_LT(t.plan().best_rank, computer::no_rank);
     t.game.Timer1Timer();
     EXPECT_EQ(c.row, 1);
 }
@@ -455,7 +455,7 @@ TEST(GameClock, ABlockedComputerEntryEndsTheGameAndTheTickRunsOn) {
     EXPECT_TRUE(t.view.hidden);
     // The rest of the tick still ran: the piece is in play and its plan was made.
     EXPECT_EQ(t.computer().piece_in_play, 1);
-    EXPECT_EQ(t.game.plan().plan_ready, 1);
+    EXPECT_EQ(t.plan().plan_ready, 1);
 }
 
 // The tick goes on after the player's lock has ended the game: the computer's bar, resting at
@@ -513,7 +513,7 @@ TEST(GameClock, NestedTicksWhileNoMoveFoundIsOpenSearchOnce) {
     t.game.Timer1Timer();
     EXPECT_EQ(t.view.messages, std::vector<std::string>{"error, no move found"});
     EXPECT_EQ(t.computer().row, 2);  // the two nested ticks let it fall
-    EXPECT_EQ(t.game.plan().plan_started, 1);
+    EXPECT_EQ(t.plan().plan_started, 1);
 }
 
 TEST(Stop, StopsTheClocksTheMusicAndThePause) {

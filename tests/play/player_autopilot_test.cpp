@@ -23,7 +23,8 @@ using testing::PlayTable;
 struct PilotTable {
     PlayTable t;
     VirtualClock& move_clock = t.time.add_clock(1, [this] { pilot.on_move_tick(); });
-    PlayerAutopilot pilot{t.game, t.host.keys, move_clock};
+    PlayerAutopilot pilot{t.host.keys, move_clock};
+    SideTakeover takeover{t.game, rules::Side::player, pilot};
 
     PilotTable() { t.start(); }
 

@@ -30,9 +30,10 @@ constexpr std::uint64_t game_time_limit_ms = 3'600'000;
 struct RecordingTable {
     PlayTable t;
     VirtualClock& move_clock = t.time.add_clock(1, [this] { pilot.on_move_tick(); });
-    PlayerAutopilot pilot{t.game, t.host.keys, move_clock};
+    PlayerAutopilot pilot{t.host.keys, move_clock};
+    SideTakeover takeover{t.game, rules::Side::player, pilot};
     std::vector<Replay> replays;
-    GameRecorder recorder{t.game, t.host, hooks()};
+    GameRecorder recorder{t.game, t.host.keys, t.sides.computer, hooks()};
     // How many clock ticks each message lets run before it closes.
     int ticks_in_message = 0;
     int messages = 0;
@@ -98,7 +99,7 @@ TEST(Replay, TheTextReadsBackAsTheSameReplay) {
     RecordingTable table(12);
     table.play_game();
     const rules::GameState first_end = table.t.state();
-    const computer::computer_plan first_plan = table.t.game.plan();
+    const computer::computer_plan first_plan = table.t.plan();
     table.play_game();
     const Replay& second = table.replays[1];
     const std::string text = replay_text(second);

@@ -12,7 +12,6 @@ namespace kubrano::rules {
 namespace {
 
 using testing::field_from_bottom;
-using testing::LogRun;
 using testing::RulesTable;
 using testing::set_field;
 
@@ -38,23 +37,15 @@ TEST(Attacks, RowCountsDecideTheAttack) {
     }
 }
 
-TEST(Attacks, TwoRowsFromThePlayerWriteOneLogEntryWithItsAttributes) {
+// The entry's words and typefaces are the view's (tests/words).
+TEST(Attacks, TwoRowsFromThePlayerWriteOneLogEntry) {
     RulesTable t;
     const char* row = ".###########";
     set_field(t.player(), {row, row});
     t.lock(Side::player, standing_bar, 0, 18);
 
-    const Rgb plain = black;
-    const std::vector<LogRun> expected{
-        {"1. ", false, plain},
-        {"1 Line", true, attack_colour},
-        {" added to ", true, attack_colour},
-        {"Computer", true, attack_colour},
-        {" from ", false, black},
-        {"Nick", true, black},
-        {"\n", true, black},
-    };
-    EXPECT_EQ(t.out.log, expected);
+    const std::vector<AttackLogEntry> expected{{1, 1, Side::computer, "Computer", "Nick"}};
+    EXPECT_EQ(t.out.attack_log, expected);
     EXPECT_EQ(t.computer().stack_top, 21);
 }
 
@@ -63,7 +54,8 @@ TEST(Attacks, FourRowsFromTheComputerGoToThePlayer) {
     const char* row = "###########.";
     set_field(t.computer(), {row, row, row, row});
     t.lock(Side::computer, standing_bar, 11, 18);
-    EXPECT_EQ(t.out.log_text(), "1. 4 Lines added to Nick from Computer\n");
+    EXPECT_EQ(t.out.attack_log,
+              (std::vector<AttackLogEntry>{{1, 4, Side::player, "Nick", "Computer"}}));
     EXPECT_EQ(t.player().stack_top, 18);
     for (int r = 18; r <= 21; ++r) EXPECT_EQ(t.player().cells.count_row(r), 11) << r;
 }
@@ -74,10 +66,10 @@ TEST(Attacks, EntriesAreNumberedOverTheWholeGameInBothDirections) {
     send_attack(t.state, Side::computer, 3, 0, t.ctx);
     send_attack(t.state, Side::player, 1, 0, t.ctx);
     send_attack(t.state, Side::player, 1, 2, t.ctx);
-    EXPECT_EQ(t.out.log_text(),
-              "1. 1 Line added to Computer from Nick\n"
-              "2. 2 Lines added to Nick from Computer\n"
-              "3. 1 Line added to Computer from Nick\n");
+    const std::vector<AttackLogEntry> expected{{1, 1, Side::computer, "Computer", "Nick"},
+                                               {2, 2, Side::player, "Nick", "Computer"},
+                                               {3, 1, Side::computer, "Computer", "Nick"}};
+    EXPECT_EQ(t.out.attack_log, expected);
     EXPECT_EQ(t.state.attack_count, 3);
 }
 
@@ -144,7 +136,7 @@ TEST(Attacks, OverflowEndsTheGameAfterTheLock) {
     t.lock(Side::player, standing_bar, 11, 18);
     EXPECT_EQ(t.computer().topped_out, 1);
     EXPECT_EQ(t.out.winner, Side::player);
-    EXPECT_EQ(t.out.name_panels[Side::player], "Nick WON!");
+    EXPECT_EQ(t.out.marked_winners, std::vector<Side>{Side::player});
     EXPECT_EQ(t.out.sounds.back(), "you_won");
     EXPECT_EQ(t.computer().stack_top, 1);
     EXPECT_NE(std::find(t.out.calls.begin(), t.out.calls.end(), "raise computer 2 top 1"),

@@ -14,8 +14,8 @@ TEST(EndOfGame, AnnouncesTheWinnerAndStopsTheGameInOrder) {
         const char* panel;
         const char* sound;
     };
-    const Case cases[] = {{true, "panel player + WON!", "sound you_won"},
-                          {false, "panel computer + WON!", "sound you_lost"}};
+    const Case cases[] = {{true, "winner player", "sound you_won"},
+                          {false, "winner computer", "sound you_lost"}};
     for (const auto& c : cases) {
         testing::RulesTable t;
         t.computer().topped_out = c.computer_topped_out ? 1 : 0;
@@ -32,11 +32,10 @@ TEST(EndOfGame, AnnouncesTheWinnerAndStopsTheGameInOrder) {
     }
 }
 
-TEST(EndOfGame, WinnerPanelKeepsTheNameAndGainsTheMark) {
+TEST(EndOfGame, OnlyTheWinnersPanelIsMarked) {
     testing::RulesTable t;
     end_game(t.state, t.out);
-    EXPECT_EQ(t.out.name_panels[Side::computer], "Computer WON!");
-    EXPECT_EQ(t.out.name_panels[Side::player], "Nick");
+    EXPECT_EQ(t.out.marked_winners, std::vector<Side>{Side::computer});
 }
 
 }  // namespace

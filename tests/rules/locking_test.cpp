@@ -98,13 +98,15 @@ TEST(Locking, BarIntoAWellOfDepthFourClearsFourRowsAtOnce) {
     EXPECT_EQ(count(t.out.calls, "remove"), 1);
     EXPECT_EQ(t.out.sounds, std::vector<std::string>{"four_lines_cleared"});
     EXPECT_EQ(t.player().lines, 14);
-    EXPECT_EQ(t.out.lines_labels[Side::player], "Lines 14");
+    EXPECT_EQ(t.out.lines_shown[Side::player], 14);
     EXPECT_EQ(field_text(t.player().cells), field_from_bottom({}));
     EXPECT_EQ(t.player().stack_top, 22);
     // Four rows go to the computer.
     EXPECT_EQ(count(t.out.calls, "raise computer 4 top 22"), 1);
     EXPECT_EQ(t.computer().stack_top, 18);
-    EXPECT_NE(t.out.log_text().find("4 Lines added to Computer"), std::string::npos);
+    ASSERT_EQ(t.out.attack_log.size(), 1U);
+    EXPECT_EQ(t.out.attack_log[0].rows, 4);
+    EXPECT_EQ(t.out.attack_log[0].victim_name, "Computer");
 }
 
 TEST(Locking, SplitClearRemovesRowsOneByOneAndSendsOnTheLast) {
@@ -125,7 +127,7 @@ TEST(Locking, SplitClearRemovesRowsOneByOneAndSendsOnTheLast) {
     EXPECT_EQ(t.player().col_top[5], 22);
     EXPECT_EQ(t.player().col_top[0], 21);
     EXPECT_EQ(t.player().lines, 3);
-    EXPECT_EQ(t.out.lines_labels[Side::player], "Lines 3");
+    EXPECT_EQ(t.out.lines_shown[Side::player], 3);
     EXPECT_EQ(t.out.sounds, std::vector<std::string>{"line_cleared"});
     EXPECT_EQ(t.state.attack_count, 1);
     // One lock of three rows, and one attack carrying their total.
@@ -142,13 +144,12 @@ TEST(Locking, SplitPairSendsOneRowOnItsSecondRemoval) {
     EXPECT_EQ(count(t.out.calls, "remove computer 21+1 top 20"), 1);
     EXPECT_EQ(count(t.out.calls, "raise player 1 top 22"), 1);
     EXPECT_EQ(t.computer().lines, 2);
-    EXPECT_EQ(t.out.lines_labels[Side::computer], "Lines 2");
+    EXPECT_EQ(t.out.lines_shown[Side::computer], 2);
     // The computer clears silently.
     EXPECT_TRUE(t.out.sounds.empty());
     const std::string bar = std::to_string(standing_bar);
-    EXPECT_EQ(t.out.events,
-              (std::vector<std::string>{"locked computer " + bar + " at 11,19 rows 2",
-                                        "attack from computer 1"}));
+    EXPECT_EQ(t.out.events, (std::vector<std::string>{"locked computer " + bar + " at 11,19 rows 2",
+                                                      "attack from computer 1"}));
 }
 
 TEST(Locking, ThreeRowsLabelReadsTheOldCountPlusThree) {
@@ -158,7 +159,7 @@ TEST(Locking, ThreeRowsLabelReadsTheOldCountPlusThree) {
         set_field(t.state.side(side), {row, row, row});
         t.state.side(side).lines = 41;
         t.lock(side, standing_bar, 11, 18);
-        EXPECT_EQ(t.out.lines_labels[side], "Lines 44");
+        EXPECT_EQ(t.out.lines_shown[side], 44);
         EXPECT_EQ(count(t.out.calls, std::string("remove ") +
                                          (side == Side::player ? "player" : "computer") + " 19+3"),
                   1);
@@ -205,7 +206,7 @@ TEST(Locking, PictureOrderDiffersBetweenTheSides) {
                                             "paint player 0,20 tile 1",
                                             "paint player 0,21 tile 1",
                                             "show player",
-                                            "label player Lines 1",
+                                            "lines player 1",
                                             "sound line_cleared",
                                             "remove player 21+1 top 18",
                                             "show player"};
@@ -229,13 +230,13 @@ TEST(Locking, PlayerLockThatTopsOutTheComputerEndsTheGameAtOnce) {
     EXPECT_EQ(t.computer().topped_out, 1);
     EXPECT_EQ(t.out.winner, Side::player);
     EXPECT_EQ(t.state.game_running, 0);
-    EXPECT_EQ(t.out.name_panels[Side::player], "Nick WON!");
+    EXPECT_EQ(t.out.marked_winners, std::vector<Side>{Side::player});
     EXPECT_TRUE(t.out.window_hidden);
     // The lock comes first, then the attack it sends, then the end that attack causes.
     const std::string bar = std::to_string(standing_bar);
-    EXPECT_EQ(t.out.events, (std::vector<std::string>{"locked player " + bar + " at 11,18 rows 2",
-                                                      "attack from player 1",
-                                                      "game over, winner player"}));
+    EXPECT_EQ(t.out.events,
+              (std::vector<std::string>{"locked player " + bar + " at 11,18 rows 2",
+                                        "attack from player 1", "game over, winner player"}));
 }
 
 }  // namespace

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game's flow wired to a recording window, a scripted main window and clocks in virtual time,
-// so that tests press keys, let time pass and look at the state and the effects.
+// so that tests press keys, let time pass and look at the state and the effects. The sides are
+// played by the player's keys and the computer, as in the game window.
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "play/computer_controller.h"
 #include "play/game.h"
+#include "play/keys_controller.h"
 #include "play/virtual_time.h"
 #include "support/recording_output.h"
+#include "words/game_words.h"
 
 namespace kubrano::testing {
 
+// The window as the game's flow drives it; its labels, panels and log hold what the game window
+// would show, in its words.
 class RecordingView : public play::GameView {
   public:
     std::vector<std::string> calls;
@@ -23,7 +29,8 @@ class RecordingView : public play::GameView {
     bool pause_label_visible = false;
     bool hidden = false;
     std::vector<std::string> messages;
-    std::vector<LogRun> log;
+    // Each entry's runs, then a run "\n" that ends its line.
+    std::vector<words::LogRun> log;
     std::map<rules::Side, std::vector<int>> previews;
     std::map<rules::Side, std::optional<rules::PiecePlace>> last_field;
     // Called while a message is "open", as the modal box lets other events run.
@@ -50,24 +57,26 @@ class RecordingView : public play::GameView {
         calls.push_back(std::string("preview ") + tag(side) + " " + std::to_string(orientation));
     }
     void show_game_start_pictures() override { calls.push_back("game start pictures"); }
-    void set_lines_label(rules::Side side, const std::string& text) override {
-        lines_labels[side] = text;
+    void set_lines(rules::Side side, std::int32_t lines) override {
+        lines_labels[side] = words::GameWords::lines_label(lines).toStdString();
     }
-    void set_level_label(const std::string& text) override { level_label = text; }
-    void set_name_panel(rules::Side side, const std::string& text) override { panels[side] = text; }
-    void append_to_name_panel(rules::Side side, const std::string& text) override {
-        panels[side] += text;
+    void set_level(int level) override {
+        level_label = words::GameWords::level_label(level).toStdString();
+    }
+    void set_name(rules::Side side, const std::string& name) override {
+        names_[side] = name;
+        panels[side] = words::GameWords::name_panel(name).toStdString();
+    }
+    void mark_winner(rules::Side side) override {
+        panels[side] = words::GameWords::winner_panel(names_[side]).toStdString();
     }
     void set_pause_label_visible(bool visible) override { pause_label_visible = visible; }
     void clear_attack_log() override { log.clear(); }
-    void set_log_attributes(bool bold, rules::Rgb colour) override {
-        bold_ = bold;
-        colour_ = colour;
+    void log_attack(const rules::AttackLogEntry& entry) override {
+        for (const words::LogRun& run : words::GameWords::attack_log_entry(entry))
+            log.push_back(run);
+        log.push_back({QStringLiteral("\n"), words::LogStyle::keep});
     }
-    void insert_log_text(const std::string& text) override {
-        log.push_back({text, bold_, colour_});
-    }
-    void end_log_line() override { log.push_back({"\n", bold_, colour_}); }
     void repaint_window_now() override { calls.push_back("repaint"); }
     void hide_game_window() override {
         hidden = true;
@@ -79,23 +88,24 @@ class RecordingView : public play::GameView {
     }
 
     std::string log_text() const {
-        std::string s;
+        QString s;
         for (const auto& run : log) s += run.text;
-        return s;
+        return s.toStdString();
     }
 
   private:
     static const char* tag(rules::Side s) {
         return s == rules::Side::player ? "player" : "computer";
     }
-    bool bold_ = false;
-    rules::Rgb colour_ = rules::black;
+    std::map<rules::Side, std::string> names_;
 };
 
 inline play::KeyBindings default_keys() {
     return play::first_start_keys();
 }
 
+// The main window's settings, and besides them what the sides play with: the player's keys and
+// the computer's strength.
 class FakeHost : public play::GameHost {
   public:
     bool no_delay = false;
@@ -110,12 +120,24 @@ class FakeHost : public play::GameHost {
     std::string entry_name(rules::Side side) const override {
         return names[static_cast<std::size_t>(side)];
     }
-    const play::KeyBindings& key_bindings() const override { return keys; }
     void play_sound(std::string_view name) override { sounds.emplace_back(name); }
     bool music_chosen() const override { return music; }
     void rewind_and_play_music() override { music_calls.push_back("play"); }
     void stop_music() override { music_calls.push_back("stop"); }
-    computer::Strength strength() const override { return chosen_strength; }
+};
+
+// The game against the computer, played with a FakeHost's keys and strength.
+struct FakeSides {
+    explicit FakeSides(FakeHost& host)
+        : keys(host.keys), computer([&host] { return host.chosen_strength; }) {}
+
+    void seat(play::Game& game) {
+        game.play_side(rules::Side::player, &keys);
+        game.play_side(rules::Side::computer, &computer);
+    }
+
+    play::KeysController keys;
+    play::ComputerController computer;
 };
 
 // Every event of the game, in order.
@@ -145,6 +167,7 @@ struct PlayTable {
     play::VirtualClock& timer1 = time.add_clock(1000, [this] { game.Timer1Timer(); });
     play::VirtualClock& timer2 = time.add_clock(1000, [this] { game.Timer2Timer(); });
     play::VirtualClock& timer3 = time.add_clock(1000, [this] { game.Timer3Timer(); });
+    FakeSides sides{host};
     play::Game game;
     RecordingListener listener;
 
@@ -153,8 +176,11 @@ struct PlayTable {
           game(view, host, play::Clocks{timer1, timer2, timer3},
                seeded ? static_cast<rules::RandomSource&>(*seeded) : random, time) {
         game.add_listener(listener);
+        sides.seat(game);
         game.FormCreate();
     }
+
+    const computer::computer_plan& plan() const { return sides.computer.plan(); }
 
     rules::GameState& state() { return game.state(); }
     rules::side_rec& player() { return game.state().player(); }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A GameOutput that remembers what the rules asked of the screen, the speakers and the window,
-// so that tests can act on a GameState and look at both the state and the effects.
+// so that tests can act on a GameState and look at both the state and the effects. The rules
+// tell values; words are the view's, and their own tests look at them.
 
 #include <map>
 #include <optional>
@@ -12,25 +13,18 @@
 
 namespace kubrano::testing {
 
-struct LogRun {
-    std::string text;
-    bool bold = false;
-    rules::Rgb colour;
-    friend bool operator==(const LogRun&, const LogRun&) = default;
-};
-
 class RecordingOutput : public rules::GameOutput, public rules::GameScreen {
   public:
     // Every call in order, as a short line, for tests of the order of effects.
     std::vector<std::string> calls;
     std::vector<std::string> sounds;
     std::vector<std::string> messages;
-    std::map<rules::Side, std::string> lines_labels;
-    std::map<rules::Side, std::string> name_panels{{rules::Side::player, "Nick"},
-                                                   {rules::Side::computer, "Computer"}};
-    // The attack log as runs of text with the attributes they were written with; "\n" ends a
-    // line.
-    std::vector<LogRun> log;
+    // The lines counters as last shown.
+    std::map<rules::Side, std::int32_t> lines_shown;
+    // The attack log's entries, in order.
+    std::vector<rules::AttackLogEntry> attack_log;
+    // The sides whose name panels announced a win, in order.
+    std::vector<rules::Side> marked_winners;
     bool window_hidden = false;
     int game_clock_stops = 0;
     int move_timer_stops = 0;
@@ -62,19 +56,12 @@ class RecordingOutput : public rules::GameOutput, public rules::GameScreen {
         calls.push_back(std::string("raise ") + tag(side) + " " + std::to_string(k) + " top " +
                         std::to_string(stack_top_before));
     }
-    void set_lines_label(rules::Side side, const std::string& text) override {
-        lines_labels[side] = text;
-        calls.push_back(std::string("label ") + tag(side) + " " + text);
+    void set_lines(rules::Side side, std::int32_t lines) override {
+        lines_shown[side] = lines;
+        calls.push_back(std::string("lines ") + tag(side) + " " + std::to_string(lines));
     }
     std::string side_name(rules::Side side) const override { return names[index(side)]; }
-    void set_log_attributes(bool bold, rules::Rgb colour) override {
-        bold_ = bold;
-        colour_ = colour;
-    }
-    void insert_log_text(const std::string& text) override {
-        log.push_back({text, bold_, colour_});
-    }
-    void end_log_line() override { log.push_back({"\n", bold_, colour_}); }
+    void log_attack(const rules::AttackLogEntry& entry) override { attack_log.push_back(entry); }
     void play_sound(std::string_view name) override {
         sounds.emplace_back(name);
         calls.push_back("sound " + std::string(name));
@@ -84,9 +71,9 @@ class RecordingOutput : public rules::GameOutput, public rules::GameScreen {
         calls.push_back("stop music");
     }
     void repaint_window_now() override { calls.push_back("repaint"); }
-    void append_to_name_panel(rules::Side side, const std::string& text) override {
-        name_panels[side] += text;
-        calls.push_back(std::string("panel ") + tag(side) + " +" + text);
+    void mark_winner(rules::Side side) override {
+        marked_winners.push_back(side);
+        calls.push_back(std::string("winner ") + tag(side));
     }
     void stop_game_clock() override {
         ++game_clock_stops;
@@ -119,20 +106,11 @@ class RecordingOutput : public rules::GameOutput, public rules::GameScreen {
         events.push_back(std::string("game over, winner ") + tag(side));
     }
 
-    // The log's plain text, without attributes.
-    std::string log_text() const {
-        std::string s;
-        for (const auto& run : log) s += run.text;
-        return s;
-    }
-
   private:
     static std::size_t index(rules::Side s) { return static_cast<std::size_t>(s); }
     static const char* tag(rules::Side s) {
         return s == rules::Side::player ? "player" : "computer";
     }
-    bool bold_ = false;
-    rules::Rgb colour_ = rules::black;
 };
 
 // A random source that replays a script of draws, so that tests pin holes and tiles exactly.
