@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/short_quote.h"
 #include "main/key_names.h"
 #include "main/name_list.h"
 #include "main/option_table.h"
+#include "main/repeated_keys.h"
 #include "platform/ini_file.h"
 #include "platform/lock_file.h"
 
@@ -165,6 +167,9 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
     if (hooks_.file_read) hooks_.file_read(settings);
     claim_folder();
     if (!loaded) message(QString::fromStdString(loaded.message()));
+    const QString repeats =
+        repeated_keys_message(file, {u"Main", u"Sound", u"Keys", u"Misc", u"Gamepad"});
+    if (!repeats.isEmpty()) message(repeats);
     if (!loaded || !file.exists()) {
         restore_defaults(settings, winlist, bindings);
     } else {
@@ -184,8 +189,10 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
 
         // A damaged number costs only itself: reading on keeps every later value from being
         // overwritten with a default at the next save.
+        // The classic message, with only the start of an item of many characters.
         const auto report = [this](std::string_view item) {
-            message(QStringLiteral("'%1' is not a valid integer value").arg(q(item)));
+            message(q(base::short_quote(item, base::quote_chars, '\'')) +
+                    QStringLiteral(" is not a valid integer value"));
         };
         const QString today = hooks_.today();
         winlist = read_winlist(file, settings.nickname.toStdString(), start_date_ == today, report);

@@ -173,7 +173,11 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     // and everything else the program does not show go back into the file unchanged.
     const std::vector<std::pair<QString, QString>> gamepad{{"a", "drop"}, {"Start", "none"}};
     EXPECT_EQ(restored.gamepad, gamepad);
-    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("%1 names some keys more than once, and only "
+                                                    "the first of each counts:\n\"a\" under "
+                                                    "[Gamepad] again in line 27; the one in line "
+                                                    "25 is used.")
+                                         .arg(ini_path())});
 
     winlist_.at(2).todayg = 1;
     controls_.midi_file = QStringLiteral("/music/new.mid");
@@ -386,9 +390,9 @@ TEST_F(SettingsStoreTest, AnUnknownStrengthIsToldWithTheWordsThatWork) {
     write_ini("[Misc]\nstrength=expert\n");
     SettingsStore store = make_store();
     restore(store);
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("The computer strength \"expert\" under [Misc] "
-                                                    "in %1 is not one of easy, normal, hard or "
-                                                    "master; normal is used.")
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("The computer strength (strength) \"expert\" "
+                                                    "under [Misc] in %1 is not one of easy, "
+                                                    "normal, hard or master; normal is used.")
                                          .arg(ini_path())});
 }
 
@@ -438,12 +442,13 @@ TEST_F(SettingsStoreTest, AVolumeThatCannotBeUsedIsToldWithWhatIsUsedInstead) {
     write_ini("[Sound]\nmusic_volume=loud\neffects_volume=101\n");
     SettingsStore store = make_store();
     restore(store);
-    EXPECT_EQ(messages_,
-              QStringList{QStringLiteral("The effects volume \"101\" under [Sound] in %1 is not a "
-                                         "whole number from 0 to 100; 100 is used.\n"
-                                         "The music volume \"loud\" under [Sound] in %1 is not a "
-                                         "whole number from 0 to 100; 100 is used.")
-                              .arg(ini_path())});
+    EXPECT_EQ(
+        messages_,
+        QStringList{QStringLiteral("The effects volume (effects_volume) \"101\" under [Sound] "
+                                   "in %1 is not a whole number from 0 to 100; 100 is used.\n"
+                                   "The music volume (music_volume) \"loud\" under [Sound] in "
+                                   "%1 is not a whole number from 0 to 100; 100 is used.")
+                        .arg(ini_path())});
 }
 
 // A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
@@ -491,6 +496,7 @@ TEST_F(SettingsStoreTest, ARefusedSaveTellsThePlayerAndKeepsTheOldFile) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
+    messages_.clear();  // the repeated gamepad button, told at the start
     controls_.nickname = QStringLiteral("Bert");
     {
         const testing::RefusedWrites refused(dir_.path());
@@ -573,6 +579,7 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
+    messages_.clear();  // the repeated gamepad button, told at the start
     controls_.nickname = QString(300, u'N');
     {
         const testing::FileSizeLimit full(static_cast<rlim_t>(hand_written.size() / 2));
@@ -595,6 +602,7 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsMergedKeptAsideAndThePlayer
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
+    messages_.clear();  // the repeated gamepad button, told at the start
     const QByteArray replacement =
         "[Main]\nNickname=Carl\nWinlist=Carl;Computer;\nPoints=40;3;\n[Extra]\nmine=kept\n";
     write_ini(replacement);
@@ -642,6 +650,7 @@ TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
+    messages_.clear();  // the repeated gamepad button, told at the start
     const QByteArray replacement = "[Main]\nNickname=Carl\n";
     write_ini(replacement);
     {
@@ -654,6 +663,55 @@ TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
     EXPECT_TRUE(messages_.isEmpty());
     EXPECT_EQ(ini_contents(), replacement);
     EXPECT_FALSE(QFile::exists(store.backup_path()));
+}
+
+// A key written twice: the first counts, as everywhere, and the player learns of the later one
+// with both lines, since a bad first value hides a good later one. The save writes the key once.
+TEST_F(SettingsStoreTest, AKeyWrittenTwiceIsToldAndSavedOnce) {
+    write_ini(
+        "[Main]\nNickname=Anna\n"  // 1-2
+        "[Misc]\n"                 // 3
+        "repeat_delay=abc\n"       // 4
+        "qfall=on\n"               // 5
+        "repeat_delay=200\n"       // 6
+        "[Gamepad]\n"              // 7
+        "a=drop\n"                 // 8
+        "a=pause\n"                // 9
+        "[Window]\n"               // 10
+        "left=1\nleft=2\n");       // 11-12: not the program's, so nothing to tell
+    SettingsStore store = make_store();
+    const RestoredSettings restored = restore(store);
+    EXPECT_EQ(controls_.repeat_delay, play::default_repeat_delay_ms);
+    EXPECT_EQ(restored.gamepad, (std::vector<std::pair<QString, QString>>{{"a", "drop"}}));
+    EXPECT_EQ(messages_,
+              (QStringList{QStringLiteral("%1 names some keys more than once, and only the first "
+                                          "of each counts:\n"
+                                          "\"repeat_delay\" under [Misc] again in line 6; the one "
+                                          "in line 4 is used.\n"
+                                          "\"a\" under [Gamepad] again in line 9; the one in line "
+                                          "8 is used.")
+                               .arg(ini_path()),
+                           QStringLiteral("The key repeat delay (repeat_delay) \"abc\" under "
+                                          "[Misc] in %1 is not a whole number from 50 to 500; 170 "
+                                          "is used.")
+                               .arg(ini_path())}));
+    ASSERT_TRUE(store.save(controls_, winlist_));
+    const QByteArray saved = ini_contents();
+    EXPECT_EQ(saved.count("repeat_delay="), 1) << saved.data();
+    EXPECT_TRUE(saved.contains("\nrepeat_delay=170\n")) << saved.data();
+}
+
+// The classic message keeps its words, and quotes no more than the start of a long item.
+TEST_F(SettingsStoreTest, ABadNumberOfManyCharactersIsQuotedByItsStart) {
+    const QByteArray long_item(900, '7');
+    write_ini("[Main]\nWinlist=Anna;Computer;\nPoints=1x" + long_item +
+              ";2;\nTotalg=" + QByteArray(40, 'x') + ";0;\n");
+    SettingsStore store = make_store();
+    restore(store);
+    EXPECT_EQ(messages_, (QStringList{"'1x" + QString(38, u'7') +
+                                          "...' (and 862 more bytes) is not a valid "
+                                          "integer value",
+                                      "'" + QString(40, u'x') + "' is not a valid integer value"}));
 }
 
 // The program needs the scale before its first window: the store hands it over as soon as the
