@@ -287,6 +287,12 @@ void IniFile::set_value(QStringView section, QStringView key, const QString& val
     lines_.insert(lines_.begin() + insert, make_pair(key, value));
 }
 
+QByteArray IniFile::contents() const {
+    QByteArray data;
+    for (const Line& line : lines_) data += line.raw + line.end;
+    return data;
+}
+
 Result<> IniFile::save() {
     // Replacing the file would succeed even where the player made it read-only; respect that.
     struct stat info {};

@@ -93,6 +93,10 @@ class IniFile {
     // old file is untouched and the result says why.
     Result<> save();
 
+    // The file's bytes as load() found them, as long as nothing is set: each line with its own
+    // line end.
+    QByteArray contents() const;
+
     // Tells one state of the file from another: a digest of its bytes as last loaded or saved,
     // empty for no file. Differs when someone else has written the file in the meantime.
     const QByteArray& fingerprint() const { return fingerprint_; }

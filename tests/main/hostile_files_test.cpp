@@ -493,6 +493,30 @@ TEST(SpecialSettingsFiles, ReplacingTheFileWhileTheGameRunsLosesNothing) {
     }
 }
 
+// The whole program: the file is cut short by another program while a game is recorded, and the
+// player closes the window. The records are all there, and so is the damaged file.
+TEST(BrokenSettings, AFileCutShortWhileTheGameRunsLosesNoRecord) {
+    PlayerFolder folder;
+    folder.start();
+    folder.session->winlist().at(2) = {"Anna", 13, 5, 2};  // a game won during the run
+    const QByteArray cut = read_bytes(folder.path("kubrano.ini")).left(60);
+    write_bytes(folder.path("kubrano.ini"), cut);
+    EXPECT_TRUE(folder.window->close());
+    const QStringList copies =
+        QDir(folder.path("")).entryList({"kubrano.ini.damaged-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(read_bytes(folder.path(copies[0])), cut);
+    EXPECT_TRUE(folder.messages_contain(folder.path(copies[0])))
+        << folder.messages.join('\n').toStdString();
+    platform::IniFile saved(folder.path("kubrano.ini"));
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.value(u"Main", u"Winlist"), "Computer;Anna;Bert;;;;;;;;");
+    EXPECT_EQ(saved.value(u"Main", u"Points"), "12;13;4;0;0;0;0;0;0;0;");
+    EXPECT_EQ(saved.value(u"Main", u"Totalg"), "5;5;2;0;0;0;0;0;0;0;");
+    EXPECT_EQ(saved.value(u"Main", u"Todayg"), "2;2;1;0;0;0;0;0;0;0;");
+    EXPECT_EQ(saved.value(u"Keys", u"3"), "Space");
+}
+
 TEST(BrokenSettings, AFolderInPlaceOfTheFileIsNamedAtStartAndAtCloseAndStays) {
     PlayerFolder folder;
     QFile::remove(folder.path("kubrano.ini"));
