@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/short_quote.h"
+
 namespace kubrano::game {
 
 using platform::PadButton;
@@ -65,11 +67,12 @@ std::vector<std::string> GamepadMapping::apply(
     for (const auto& [button_name, action_name] : pairs) {
         const auto button = platform::pad_button_from_name(button_name);
         const auto slot = slot_from_action_name(action_name);
+        // A name can be as long as the settings file: messages quote only its start.
         if (!button) {
-            problems.push_back("\"" + button_name + "\" is not a gamepad button");
+            problems.push_back(base::short_quote(button_name) + " is not a gamepad button");
         } else if (!slot) {
-            problems.push_back("\"" + action_name + "\" for gamepad button \"" + button_name +
-                               "\" is not an action");
+            problems.push_back(base::short_quote(action_name) + " for gamepad button " +
+                               base::short_quote(button_name) + " is not an action");
         } else {
             set(*button, *slot);
         }

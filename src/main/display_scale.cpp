@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "main/main_window.h"
+#include "main/option_table.h"
 
 namespace kubrano::frontend {
 
@@ -40,15 +41,18 @@ ScaleChoice choose_scale(std::optional<int> from_command_line, const std::option
         choice.factor = *from_command_line;
         return choice;
     }
-    if (stored) {
+    // An empty value is a key the player cleared: as good as none, as for every checked option
+    // (option_table.h).
+    if (stored && !stored->trimmed().isEmpty()) {
         if (const auto factor = parse_scale(*stored)) {
             choice.factor = *factor;
             return choice;
         }
-        choice.problem = QStringLiteral(
-                             "The scale \"%1\" under [Misc] in %2 is not a whole number from %3 "
-                             "to %4; the screen's own size chooses the scale.")
-                             .arg(*stored, file)
+        choice.problem = bad_setting_message(QStringLiteral("scale"), QStringLiteral("scale"),
+                                             QStringLiteral("Misc"), *stored, file) +
+                         QStringLiteral(
+                             " is not a whole number from %1 to %2; the screen's own size chooses "
+                             "the scale.")
                              .arg(min_scale)
                              .arg(max_scale);
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main/name_list.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace kubrano::frontend {
 
@@ -12,6 +14,22 @@ std::string_view trim_spaces(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
+}
+
+// The number of items when the value is nothing but 1 to 10 items, each ended by ";".
+std::optional<std::size_t> whole_item_count(std::string_view value) {
+    const std::vector<std::string_view> items = name_list_items(value);
+    std::size_t length = 0;
+    for (const std::string_view item : items) length += item.size() + 1;
+    if (items.empty() || length != value.size()) return std::nullopt;
+    return items.size();
+}
+
+bool all_numbers(std::string_view value) {
+    std::int32_t number = 0;
+    return std::ranges::all_of(name_list_items(value), [&number](std::string_view item) {
+        return parse_whole_number(item, number);
+    });
 }
 
 }  // namespace
@@ -71,6 +89,18 @@ void split_numbers(std::string_view value, Winlist& winlist, std::int32_t scores
         }
         winlist.entries[i].*field = number;
     }
+}
+
+bool whole_winlist(std::string_view names, std::string_view points, std::string_view totalg,
+                   std::string_view todayg) {
+    const std::optional<std::size_t> count = whole_item_count(names);
+    if (!count || whole_item_count(points) != count || whole_item_count(totalg) != count)
+        return false;
+    if (!todayg.empty() && whole_item_count(todayg) != count) return false;
+    const std::vector<std::string_view> items = name_list_items(names);
+    const bool names_whole = std::ranges::all_of(
+        items, [](std::string_view name) { return tidy_nickname(name) == name; });
+    return names_whole && all_numbers(points) && all_numbers(totalg) && all_numbers(todayg);
 }
 
 }  // namespace kubrano::frontend

@@ -32,4 +32,11 @@ void split_numbers(std::string_view value, Winlist& winlist, std::int32_t scores
 // A decimal whole number that fits 32 bits, optionally signed, spaces around it allowed.
 bool parse_whole_number(std::string_view text, std::int32_t& number);
 
+// Whether the four values hold a winlist whole, as a save writes it: the names, points and games
+// won in all in as many items (1 to 10) each, nothing after the last ";", every number whole and
+// every name as the nickname box keeps it; the games won today the same way, or empty for a day
+// that has passed. A list cut short, emptied, or spoilt in one item is not whole.
+bool whole_winlist(std::string_view names, std::string_view points, std::string_view totalg,
+                   std::string_view todayg);
+
 }  // namespace kubrano::frontend

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main/option_table.h"
 
+#include "base/short_quote.h"
 #include "computer/strength.h"
 #include "platform/ini_file.h"
 #include "platform/volume.h"
@@ -85,9 +86,10 @@ QString bad_value_message(const Option& option, const Kind& kind, const QString&
                           const QString& path) {
     Settings fallback;
     reset(kind, fallback);
-    return QStringLiteral("The %1 \"%2\" under [%3] in %4 is not %5; %6 is used.")
-        .arg(QString::fromUtf8(option.what), text, QString::fromUtf8(option.section), path,
-             values_taken(kind), write_text(kind, fallback));
+    return bad_setting_message(QString::fromUtf8(option.what), QString::fromUtf8(option.key),
+                               QString::fromUtf8(option.section), text, path) +
+           QStringLiteral(" is not %1; %2 is used.")
+               .arg(values_taken(kind), write_text(kind, fallback));
 }
 
 template <class Visit>
@@ -143,6 +145,13 @@ const std::vector<OptionGroup> table{
 };
 
 }  // namespace
+
+QString bad_setting_message(const QString& what, const QString& key, const QString& section,
+                            const QString& text, const QString& path) {
+    return QStringLiteral("The %1 (%2) %3 under [%4] in %5")
+        .arg(what, key, QString::fromStdString(base::short_quote(text.toStdString())), section,
+             path);
+}
 
 std::span<const OptionGroup> more_settings_groups() {
     return table;

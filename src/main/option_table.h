@@ -82,4 +82,11 @@ QStringList read_options(const platform::IniFile& file, Settings& settings,
 void write_options(platform::IniFile& file, const Settings& settings,
                    std::span<const OptionGroup> groups = more_settings_groups());
 
+// The start of every message about a value of the settings file that cannot be used: what the
+// value is for, its key as the file writes it, the value (its first characters, when long), the
+// section and the file, as in `The key repeat delay (repeat_delay) "5000" under [Misc] in
+// /home/anna/kubrano.ini`. The caller says what is wrong with it.
+QString bad_setting_message(const QString& what, const QString& key, const QString& section,
+                            const QString& text, const QString& path);
+
 }  // namespace kubrano::frontend

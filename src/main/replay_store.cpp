@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "main/replay_store.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 
+#include "main/dated_names.h"
 #include "play/replay_file.h"
 #include "play/replay_load.h"
 #include "play/replay_report.h"
@@ -16,18 +17,29 @@ namespace {
 const QString suffix = QStringLiteral(".replay");
 const QString won_word = QStringLiteral("won");
 
-// "2026-12-16T20:30:15" becomes "20261216-203015"; a date of another shape gives "replay".
-QString date_stem(const std::string& date) {
-    QString digits;
-    for (const char c : date) {
-        if (c >= '0' && c <= '9') digits += QLatin1Char(c);
-    }
-    if (digits.size() != 14) return QStringLiteral("replay");
-    return digits.left(8) + QLatin1Char('-') + digits.mid(8);
+// What follows a replay's stamp: "-" + the result's word + ".replay".
+QString replay_tail(play::ReplayResult result) {
+    return QLatin1Char('-') + result_file_word(result) + suffix;
 }
 
-bool is_won(const QString& name) {
-    return name.endsWith(QLatin1Char('-') + won_word + suffix);
+bool is_replay_tail(QStringView tail) {
+    using play::ReplayResult;
+    for (const ReplayResult result : {ReplayResult::player_won, ReplayResult::computer_won,
+                                      ReplayResult::stopped, ReplayResult::unfinished}) {
+        if (tail == replay_tail(result)) return true;
+    }
+    return false;
+}
+
+// The game's start as the header records it, "2026-12-16T20:30:15"; a header of another shape
+// is named by the time it is kept, so that every replay has a name the keep rule knows.
+QString start_stamp(const std::string& date) {
+    const QString text = QString::fromStdString(date);
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(text.mid(10), QStringLiteral("'T'HH:mm:ss"));
+    if (text.size() == 19 && day.isValid() && time.isValid()) return date_stamp(day, time);
+    const QDateTime now = QDateTime::currentDateTime();
+    return date_stamp(now.date(), now.time());
 }
 
 }  // namespace
@@ -51,22 +63,22 @@ ReplayStore::ReplayStore(const QString& start_dir, const std::string& start_fold
       unnamed_(!start_folder.empty() &&
                QFile::encodeName(start_dir).toStdString() != start_folder) {}
 
+std::filesystem::path ReplayStore::folder_path() const {
+    return QFile::encodeName(folder_).toStdString();
+}
+
 QStringList ReplayStore::names() const {
     if (unnamed_) return {};
-    QStringList names =
-        QDir(folder_).entryList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name);
-    std::reverse(names.begin(), names.end());
+    QStringList names;
+    for (const DatedName& file : dated_files(folder_path(), {}, is_replay_tail))
+        names.prepend(file.name);
     return names;
 }
 
 QString ReplayStore::unused_name(const play::Replay& replay) const {
-    const QString stem = date_stem(replay.header.date);
-    const QString end = QLatin1Char('-') + result_file_word(replay.summary.result) + suffix;
-    QString name = stem + end;
     // Two games that start within one second (a start called off and made again) keep apart.
-    for (int n = 2; QFileInfo::exists(QDir(folder_).filePath(name)); ++n)
-        name = stem + QLatin1Char('.') + QString::number(n) + end;
-    return name;
+    return unused_dated_name(folder_path(), {}, start_stamp(replay.header.date),
+                             replay_tail(replay.summary.result));
 }
 
 std::optional<QString> ReplayStore::keep(const play::Replay& replay) {
@@ -80,21 +92,30 @@ std::optional<QString> ReplayStore::keep(const play::Replay& replay) {
     const QString path = QDir(folder_).filePath(unused_name(replay));
     QSaveFile file(path);
     const std::string text = play::replay_text(replay);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        return QStringLiteral("Unable to write the replay \"%1\": %2.")
-            .arg(path, file.errorString());
+    // The flush is asked for on its own: the commit of this Qt flushes what is still buffered
+    // but overlooks a failure there (a full disk), and would put an empty replay in place.
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(text.data(), static_cast<qint64>(text.size())) ==
+                             static_cast<qint64>(text.size()) &&
+                         file.flush() && file.commit();
+    if (!written) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("Unable to write the replay \"%1\": %2.").arg(path, why);
     }
     remove_beyond_keep();
     return std::nullopt;
 }
 
 void ReplayStore::remove_beyond_keep() const {
-    const QStringList all = names();
-    for (int i = kept_games; i < all.size(); ++i) {
-        if (!is_won(all[i])) QFile::remove(QDir(folder_).filePath(all[i]));
+    const std::vector<DatedName> oldest_first = dated_files(folder_path(), {}, is_replay_tail);
+    const auto beyond = static_cast<std::ptrdiff_t>(oldest_first.size()) - kept_games;
+    for (std::ptrdiff_t i = 0; i < beyond; ++i) {
+        const DatedName& file = oldest_first[static_cast<std::size_t>(i)];
+        std::error_code error;
+        if (file.tail != replay_tail(play::ReplayResult::player_won))
+            std::filesystem::remove(folder_path() / QFile::encodeName(file.name).toStdString(),
+                                    error);
     }
 }
 

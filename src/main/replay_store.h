@@ -4,11 +4,13 @@
 // the last games and every game the player won kept, older ones removed, and the recent ones
 // listed for the main window.
 //
-// A file's name holds its start and its result ("20261216-203015-won.replay"), so that names
-// sort as the games were played and the keep rule needs no file opened.
+// A file's name holds its start and its result ("20261216-203015-won.replay", dated_names.h),
+// so that the keep rule needs no file opened. Files of other names in the folder are the
+// player's: they are neither listed, nor counted, nor removed.
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,7 +50,7 @@ class ReplayStore {
     // rule no longer keeps. On failure, the message for the player; nothing half written stays.
     std::optional<QString> keep(const play::Replay& replay);
 
-    // The file names kept, newest first.
+    // The names of the replays kept, newest first by the start they record.
     QStringList names() const;
     // The list reads this many files and bytes at most, whatever the folder holds.
     static constexpr int recent_files_read = 100;
@@ -59,6 +61,7 @@ class ReplayStore {
     RecentReplays recent(int count, const std::function<bool()>& stopping = {}) const;
 
   private:
+    std::filesystem::path folder_path() const;
     QString unused_name(const play::Replay& replay) const;
     void remove_beyond_keep() const;
 

@@ -177,7 +177,7 @@ void Session::read_theme(const QString& file) {
     // Rendered while the player looks around, the tune is ready by the first game.
     if (music_chosen()) music_.prepare(midi_path(theme.midi_field, hooks_.start_dir).toStdString());
     tile_sheet_file_ = theme.tile_sheet_file;
-    QStringList problems = load_theme_sounds(theme, sound_);
+    QStringList problems = theme.notes + load_theme_sounds(theme, sound_);
     if (!read) problems.prepend(QString::fromStdString(read.message()));
     if (!problems.isEmpty()) show_message(problems.join(QLatin1Char('\n')));
 }

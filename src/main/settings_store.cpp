@@ -2,6 +2,7 @@
 #include "main/settings_store.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,12 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/short_quote.h"
+#include "main/dated_names.h"
 #include "main/key_names.h"
 #include "main/name_list.h"
 #include "main/option_table.h"
+#include "main/repeated_keys.h"
 #include "platform/ini_file.h"
 #include "platform/lock_file.h"
 
@@ -22,6 +26,9 @@ namespace kubrano::frontend {
 namespace {
 
 const QString settings_file_name = QStringLiteral("kubrano.ini");
+// Damaged files kept aside: "kubrano.ini.damaged-20261216-203015" (dated_names.h), the newest few.
+const QString damaged_head = settings_file_name + QStringLiteral(".damaged-");
+constexpr std::size_t kept_damaged_files = 3;
 const QString on = QStringLiteral("on");
 constexpr std::chrono::milliseconds save_turn_wait{3000};
 
@@ -96,7 +103,6 @@ StoredState disk_state(const platform::IniFile& file, const StoredState& mine,
                        const QString& today) {
     StoredState disk;
     const QString nickname = file.value(u"Main", u"Nickname");
-    // A damaged number there counts as none; the player was told about their own at start.
     disk.winlist = read_winlist(file, nickname.toStdString(), file.value(u"Main", u"Date") == today,
                                 [](std::string_view) {});
     for (const platform::IniFile::Entry& entry : mine.values) {
@@ -106,12 +112,26 @@ StoredState disk_state(const platform::IniFile& file, const StoredState& mine,
     return disk;
 }
 
+// Whether a save of another copy of the program could have left the file so: the date and the
+// four winlist values all there, and the winlist whole in them (name_list.h). Anything less is a
+// file that was damaged (emptied, cut short, overwritten) and holds no winlist to merge with.
+bool holds_whole_winlist(const platform::IniFile& file) {
+    for (const char16_t* key : {u"Date", u"Winlist", u"Points", u"Totalg", u"Todayg"}) {
+        if (!file.contains(u"Main", key)) return false;
+    }
+    const auto text = [&file](const char16_t* key) {
+        return file.value(u"Main", key).toStdString();
+    };
+    return whole_winlist(text(u"Winlist"), text(u"Points"), text(u"Totalg"), text(u"Todayg"));
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(QString start_dir, SettingsHooks hooks, std::string folder)
     : start_dir_(std::move(start_dir)),
       folder_(folder.empty() ? QFile::encodeName(start_dir_).toStdString() : std::move(folder)),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)),
+      known_file_(std::filesystem::path(folder_) / settings_file_name.toStdString()) {}
 
 std::string SettingsStore::file_path() const {
     return (std::filesystem::path(folder_) / settings_file_name.toStdString()).native();
@@ -159,12 +179,15 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
     RestoredSettings restored;
     // A folder in the file's place is worth a word; a missing file is just a first start.
     const platform::Result<> loaded = file.load();
-    known_fingerprint_ = file.fingerprint();
+    known_file_ = file;
     settings.scale.reset();
     if (loaded && file.contains(u"Misc", u"scale")) settings.scale = file.value(u"Misc", u"scale");
     if (hooks_.file_read) hooks_.file_read(settings);
     claim_folder();
     if (!loaded) message(QString::fromStdString(loaded.message()));
+    const QString repeats =
+        repeated_keys_message(file, {u"Main", u"Sound", u"Keys", u"Misc", u"Gamepad"});
+    if (!repeats.isEmpty()) message(repeats);
     if (!loaded || !file.exists()) {
         restore_defaults(settings, winlist, bindings);
     } else {
@@ -184,8 +207,10 @@ RestoredSettings SettingsStore::restore(Settings& settings, Winlist& winlist,
 
         // A damaged number costs only itself: reading on keeps every later value from being
         // overwritten with a default at the next save.
+        // The classic message, with only the start of an item of many characters.
         const auto report = [this](std::string_view item) {
-            message(QStringLiteral("'%1' is not a valid integer value").arg(q(item)));
+            message(q(base::short_quote(item, base::quote_chars, '\'')) +
+                    QStringLiteral(" is not a valid integer value"));
         };
         const QString today = hooks_.today();
         winlist = read_winlist(file, settings.nickname.toStdString(), start_date_ == today, report);
@@ -210,45 +235,62 @@ void SettingsStore::count_as_read(const Settings& settings) {
 }
 
 platform::Result<> SettingsStore::save(const Settings& settings, const Winlist& winlist) {
-    bool replaced = false;
+    FoundFile found;
     const platform::Result<> saved = [&] {
         // Two copies that close together take turns, so that each merges into what the other
         // wrote. A turn takes milliseconds; a copy that hangs in its turn keeps no one waiting
         // long, and its lock goes with it when it dies.
         platform::LockFile turn(file_path() + ".saving");
         turn.lock(save_turn_wait);
-        return merge_and_write(StoredState{winlist, stored_values(settings)}, replaced);
+        return merge_and_write(StoredState{winlist, stored_values(settings)}, found);
     }();
-    if (saved && replaced) {
+    if (saved && found.change == FoundFile::Change::merged) {
         message(QStringLiteral("%1 was changed by another copy of Kubrano or another program "
                                "while this one ran. It now holds the games recorded by both and "
                                "the settings changed here; the file as it was is kept as %2.")
                     .arg(path(), backup_path()));
+    } else if (saved && found.change == FoundFile::Change::damaged) {
+        message(QStringLiteral("%1 was damaged while this copy of Kubrano ran: its winlist could "
+                               "no longer be read whole. It now holds the winlist and the "
+                               "settings of this copy; the damaged file is kept as %2.")
+                    .arg(path(), found.kept_as));
     }
     return saved;
 }
 
-platform::Result<> SettingsStore::merge_and_write(const StoredState& mine, bool& replaced) {
+platform::Result<> SettingsStore::merge_and_write(const StoredState& mine, FoundFile& found) {
     platform::IniFile file{std::filesystem::path(file_path())};
     // A file that cannot be read cannot be rewritten without losing what it holds; one that
     // became a pipe or a device while the program ran is refused at once, not read forever.
     if (const platform::Result<> loaded = file.load(); !loaded)
         return platform::unwritable(path(), loaded.message());
     const QString today = hooks_.today();
-    // Another copy of the game, or another program, wrote the file meanwhile: what it wrote
-    // stays beside what this run changed, and the file as it was is kept aside too.
-    replaced = file.exists() && file.fingerprint() != known_fingerprint_;
     StoredState merged = mine;
-    if (replaced) {
-        if (platform::Result<> kept = keep_replaced_file(); !kept) return kept;
+    const bool replaced = file.fingerprint() != known_file_.fingerprint();
+    if (!file.exists()) {
+        // Gone: written again as this copy knows it, the sections it does not show included.
+        file = known_file_;
+    } else if (replaced && holds_whole_winlist(file)) {
+        // Another copy of the game, or another program, wrote the file meanwhile: what it wrote
+        // stays beside what this run changed, and the file as it was is kept aside too.
+        if (platform::Result<> kept = keep_replaced_file(file.contents()); !kept) return kept;
         merged = merge_saves(base_, disk_state(file, mine, today), mine);
+        found.change = FoundFile::Change::merged;
+    } else if (replaced) {
+        // Damaged: its winlist is no empty one to add this run's games to. This copy's state
+        // stays whole, written onto the file as this copy knows it, and the damaged file is kept
+        // under a name of its own, which the next merge's backup does not overwrite.
+        platform::Result<QString> kept = keep_damaged_file(file.contents());
+        if (!kept) return platform::Failure{kept.message()};
+        found = FoundFile{FoundFile::Change::damaged, kept.value()};
+        file = known_file_;
     }
     file.set_value(u"Main", u"Date", today);
     for (const platform::IniFile::Entry& entry : merged.values)
         file.set_value(entry.section, entry.key, entry.value);
     write_winlist(file, merged.winlist, start_date_ == today);
     if (platform::Result<> saved = file.save(); !saved) return saved;
-    known_fingerprint_ = file.fingerprint();
+    known_file_ = std::move(file);
     // The next save merges only what changes from now on.
     base_ = mine;
     return {};
@@ -264,13 +306,26 @@ void SettingsStore::claim_folder() {
                 .arg(path()));
 }
 
-platform::Result<> SettingsStore::keep_replaced_file() const {
-    const platform::Result<platform::Bytes> found =
-        platform::read_checked_file(file_path(), platform::file_kind::settings);
-    if (!found) return platform::unwritable(backup_path(), found.message());
-    return platform::replace_file(file_path() + ".bak",
-                                  QByteArray(reinterpret_cast<const char*>(found->data()),
-                                             static_cast<qsizetype>(found->size())));
+platform::Result<> SettingsStore::keep_replaced_file(const QByteArray& bytes) const {
+    return platform::replace_file(file_path() + ".bak", bytes);
+}
+
+platform::Result<QString> SettingsStore::keep_damaged_file(const QByteArray& bytes) const {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name =
+        unused_dated_name(folder_, damaged_head, date_stamp(now.date(), now.time()), {});
+    const std::filesystem::path kept = std::filesystem::path(folder_) / name.toStdString();
+    if (platform::Result<> written = platform::replace_file(kept.native(), bytes); !written)
+        return platform::Failure{written.message()};
+    // Only the newest few: a file damaged again and again must not fill the folder.
+    const std::vector<DatedName> oldest_first =
+        dated_files(folder_, damaged_head, [](QStringView tail) { return tail.isEmpty(); });
+    for (std::size_t i = 0; i + kept_damaged_files < oldest_first.size(); ++i) {
+        std::error_code error;
+        std::filesystem::remove(std::filesystem::path(folder_) / oldest_first[i].name.toStdString(),
+                                error);
+    }
+    return platform::shown_path(kept.native());
 }
 
 std::string working_folder() {

@@ -107,16 +107,30 @@ class SettingsStore {
     // decides how the player learns it. A file that another copy of the game (or someone else)
     // wrote while this one ran is merged with (saved_state.h): the games recorded by both stay,
     // the values this run changed are its own, the others stay as that file has them. It is
-    // first copied whole to `backup_path()`, and the player is told.
+    // first copied whole to `backup_path()`, and the player is told. A file whose winlist can no
+    // longer be read whole (emptied, cut short, overwritten with something else) has nothing to
+    // merge with: this run's state is written whole, the damaged file is kept beside it as
+    // "kubrano.ini.damaged-<date>-<time>", and the player is told of both.
     platform::Result<> save(const Settings& settings, const Winlist& winlist);
 
   private:
+    // How the file stood at a save beside what this run last read or wrote, and, for a damaged
+    // one, where it is kept.
+    struct FoundFile {
+        enum class Change { none, merged, damaged };
+        Change change = Change::none;
+        QString kept_as;
+    };
+
     void restore_defaults(Settings& settings, Winlist& winlist, play::KeyBindings& bindings);
     void message(const QString& text) const;
-    platform::Result<> keep_replaced_file() const;
-    // Reads the file again, merges `mine` into what it holds when someone else wrote it since
-    // (`replaced` says so), and writes it.
-    platform::Result<> merge_and_write(const StoredState& mine, bool& replaced);
+    platform::Result<> keep_replaced_file(const QByteArray& bytes) const;
+    // Under a name of its own, of which the folder keeps the newest few; the name as messages
+    // show it.
+    platform::Result<QString> keep_damaged_file(const QByteArray& bytes) const;
+    // Reads the file again, merges `mine` into what it holds when someone else wrote it since,
+    // or keeps the damaged file aside, and writes it; `found` says which.
+    platform::Result<> merge_and_write(const StoredState& mine, FoundFile& found);
     // Marks the folder's file as this copy's for as long as the store lives, and tells the
     // player when another running copy has it already.
     void claim_folder();
@@ -125,8 +139,11 @@ class SettingsStore {
     std::string folder_;
     SettingsHooks hooks_;
     QString start_date_;
-    QByteArray known_fingerprint_;  // the file as this run last read or wrote it
-    StoredState base_;              // what this run read or last wrote, to merge from
+    // The file as this run last read or wrote it: its fingerprint tells another's writing, and
+    // when the file on disk is gone or damaged, this copy's state is written onto it, so that the
+    // sections it does not show stay too.
+    platform::IniFile known_file_;
+    StoredState base_;  // what this run read or last wrote, to merge from
     std::unique_ptr<platform::LockFile> lock_;
 };
 

@@ -41,6 +41,9 @@ struct Theme {
     QString midi_field;       // what the MIDI field shows: the value, or its full path
     QString tile_sheet_file;  // resolved
     std::vector<ThemeSound> sounds;
+    // What the player should learn about the file itself: keys written twice, names no file
+    // can have (left out, as if not given).
+    QStringList notes;
 };
 
 // Reads a theme file, or says why it cannot be read (a folder, a pipe, a file far too large);

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
@@ -227,6 +228,43 @@ std::vector<IniFile::Entry> IniFile::entries() const {
     return result;
 }
 
+std::vector<IniFile::RepeatedKey> IniFile::repeated_keys() const {
+    std::vector<RepeatedKey> repeats;
+    // Section and key as compared, to the line of their first pair: one look-up per line keeps a
+    // file of many thousand keys quick.
+    QHash<QString, std::size_t> first_of;
+    const Line* header = nullptr;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Line::Kind::section) header = &line;
+        if (line.kind != Line::Kind::pair || header == nullptr) continue;
+        const QString folded = header->name.toCaseFolded() + u'\n' + line.name.toCaseFolded();
+        const auto first = first_of.constFind(folded);
+        if (first == first_of.cend()) {
+            first_of.insert(folded, i);
+        } else if (lines_[*first].value != line.value) {
+            repeats.push_back(RepeatedKey{header->name, line.name, static_cast<int>(*first) + 1,
+                                          static_cast<int>(i) + 1});
+        }
+    }
+    return repeats;
+}
+
+void IniFile::remove_repeats(const std::vector<std::size_t>& headers, QStringView key,
+                             std::size_t first) {
+    std::vector<std::size_t> repeats;
+    for (const std::size_t header : headers) {
+        for (std::size_t i = header + 1; i < lines_.size(); ++i) {
+            if (lines_[i].kind == Line::Kind::section) break;
+            if (i > first && lines_[i].kind == Line::Kind::pair && same_name(lines_[i].name, key))
+                repeats.push_back(i);
+        }
+    }
+    // From the last, so that the indexes still to come stay valid.
+    for (auto i = repeats.rbegin(); i != repeats.rend(); ++i)
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*i));
+}
+
 void IniFile::set_value(QStringView section, QStringView key, const QString& value) {
     const std::vector<std::size_t> headers = find_section(section);
     if (headers.empty()) {
@@ -237,6 +275,7 @@ void IniFile::set_value(QStringView section, QStringView key, const QString& val
     }
     const int at = find_key(headers, key);
     if (at >= 0) {
+        remove_repeats(headers, key, static_cast<std::size_t>(at));
         Line& line = lines_[static_cast<std::size_t>(at)];
         if (line.value == value) return;
         const QByteArray end = line.end;
@@ -246,6 +285,12 @@ void IniFile::set_value(QStringView section, QStringView key, const QString& val
     }
     const auto insert = static_cast<std::ptrdiff_t>(section_insert_point(headers.front()));
     lines_.insert(lines_.begin() + insert, make_pair(key, value));
+}
+
+QByteArray IniFile::contents() const {
+    QByteArray data;
+    for (const Line& line : lines_) data += line.raw + line.end;
+    return data;
 }
 
 Result<> IniFile::save() {

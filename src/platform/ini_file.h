@@ -4,10 +4,17 @@
 // to case; only lines that begin with ";" are comments, so a ";" inside a value belongs to it
 // (the winlist lists end every item with one); values are trimmed and lose one pair of
 // surrounding quotes. A section that appears twice (a player who appends a "[Misc]" of their
-// own) is one section: its keys are found in every part, the first one written counting. LF,
-// CR LF and a lone CR each end a line. Files are UTF-8, but each ";"-separated part of a line
-// that is not valid UTF-8 is read as Latin-1, so an older file loses nothing and one Latin-1 name
-// in a list leaves the UTF-8 names beside it as they are.
+// own) is one section: its keys are found in every part. LF, CR LF and a lone CR each end a line.
+// Files are UTF-8, but each ";"-separated part of a line that is not valid UTF-8 is read as
+// Latin-1, so an older file loses nothing and one Latin-1 name in a list leaves the UTF-8 names
+// beside it as they are.
+//
+// A key that comes more than once in its section (in one part or in several) has one rule,
+// the classic one, wherever a file is read: the first one written counts, for value(),
+// contains() and pairs() alike, in the settings file, its [Gamepad] section, the save's merge
+// and the themes. A later one that says something else is never dropped without a word:
+// repeated_keys() lists it with its line, for the reader of the file to tell the player. Setting
+// a key rewrites the first and removes the later ones, so a save writes each key it sets once.
 //
 // A save rewrites the whole file atomically: lines this program does not know (other sections,
 // other keys, comments) are written back byte for byte with their own line ends, and a failed
@@ -33,6 +40,15 @@ class IniFile {
         QString key;
         QString value;
         friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    // A key written again in its section with another value, which the first one hides.
+    struct RepeatedKey {
+        QString section;  // as the header of its part spells it
+        QString key;      // as the later line spells it
+        int first_line;   // lines counted from 1, as an editor counts them
+        int line;
+        friend bool operator==(const RepeatedKey&, const RepeatedKey&) = default;
     };
 
     // Longer values are cut to this many characters when read.
@@ -63,13 +79,23 @@ class IniFile {
     // section has an empty one.
     std::vector<Entry> entries() const;
 
-    // Replaces the value where value() finds it, or adds the key at the end of the section's
-    // first part, or adds the section at the end of the file.
+    // Every later key of a section that value() does not find because an earlier one with
+    // another value hides it, in file order. Pairs before the first section, which no look-up
+    // finds, are left out; so are repeats that say the same as the first.
+    std::vector<RepeatedKey> repeated_keys() const;
+
+    // Replaces the value where value() finds it and removes the key's later lines in the
+    // section, or adds the key at the end of the section's first part, or adds the section at
+    // the end of the file.
     void set_value(QStringView section, QStringView key, const QString& value);
 
     // Writes the whole file and replaces the old one in one step. When the system refuses, the
     // old file is untouched and the result says why.
     Result<> save();
+
+    // The file's bytes as load() found them, as long as nothing is set: each line with its own
+    // line end.
+    QByteArray contents() const;
 
     // Tells one state of the file from another: a digest of its bytes as last loaded or saved,
     // empty for no file. Differs when someone else has written the file in the meantime.
@@ -94,6 +120,9 @@ class IniFile {
     std::vector<std::size_t> find_section(QStringView section) const;
     // Index of the first pair with this key in the parts whose headers are given, or -1.
     int find_key(const std::vector<std::size_t>& headers, QStringView key) const;
+    // Removes the pairs with this key after the line `first` in the parts whose headers are given.
+    void remove_repeats(const std::vector<std::size_t>& headers, QStringView key,
+                        std::size_t first);
     // One past the last non-blank line of the part whose header is at `header`.
     std::size_t section_insert_point(std::size_t header) const;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as "kubrano.ini": reading them gives some settings, never a crash, and a save of
-// what was read reads back as the same settings.
+// what was read reads back as the same settings. The same bytes put in place of the file while a
+// copy of the game runs lose none of that copy's records: a file with no whole winlist is kept
+// aside byte for byte, and the copy's winlist is saved as it stands.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,45 @@ bool reads_back(const QString& read, QString held) {
     return read == held || read == held.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
+// The file a copy of the game read at its start.
+const QByteArray whole_file =
+    "[Main]\nDate=16/12/2026\nNickname=Anna\nWinlist=Computer;Anna;Bert;;;;;;;;\n"
+    "Points=16;9;4;0;0;0;0;0;0;0;\nTotalg=6;4;2;0;0;0;0;0;0;0;\nTodayg=3;1;1;0;0;0;0;0;0;0;\n"
+    "[Keys]\n1=Up\n2=Down\n3=Space\n4=Left\n5=Right\n7=P\n8=Control\n";
+
+QStringList damaged_copies() {
+    return fuzz::fuzz_folder().entryList({QStringLiteral("kubrano.ini.damaged-*")}, QDir::Files);
+}
+
+QByteArray contents(const QString& name) {
+    QFile file(fuzz::fuzz_folder().filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void check_save_over(const QByteArray& bytes) {
+    fuzz::write_fuzz_file(QStringLiteral("kubrano.ini"), whole_file);
+    Restored mine;
+    {
+        frontend::SettingsStore store(fuzz::fuzz_folder().path(), hooks());
+        store.restore(mine.controls, mine.winlist, mine.bindings);
+        mine.winlist.at(1).points += 3;  // the computer won a game
+        mine.winlist.at(1).totalg += 1;
+        fuzz::write_fuzz_file(QStringLiteral("kubrano.ini"), bytes);
+        CHECK(store.save(mine.controls, mine.winlist).ok());
+    }
+    const QStringList copies = damaged_copies();
+    const Restored after = restore();
+    if (copies.isEmpty()) {
+        // Merged with a whole winlist: the computer's entry, which has a game to add, is there.
+        CHECK(after.winlist.at(frontend::find_entry(after.winlist, "Computer")).name == "Computer");
+    } else {
+        CHECK(copies.size() == 1);
+        CHECK(contents(copies.front()) == bytes);
+        for (int i = 1; i <= 10; ++i) CHECK(after.winlist.at(i) == mine.winlist.at(i));
+    }
+    for (const QString& copy : copies) fuzz::fuzz_folder().remove(copy);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,5 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(second.winlist.at(i).points == first.winlist.at(i).points);
         CHECK(second.winlist.at(i).totalg == first.winlist.at(i).totalg);
     }
+
+    check_save_over(bytes);
     return 0;
 }

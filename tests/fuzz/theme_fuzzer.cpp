@@ -2,7 +2,7 @@
 // A theme and the files it names, all from one input: the theme text, then after each
 // "\n#####\n" the bytes of "p.bmp", "w.wav" and "m.mid" beside it. Reading the theme and
 // loading what it names ends in pictures, sounds and a measured tune, or in a message; never a
-// crash.
+// crash, and never a message line of unbounded length.
 
 #include <QCoreApplication>
 #include <QList>
@@ -47,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const frontend::Theme& theme = read.value();
+    // What the theme file itself earns a word for is told in lines of bounded length, whatever
+    // the file holds: keys and names are quoted by their starts.
+    for (const QString& note : theme.notes) {
+        for (const QStringView line : QStringView(note).split(u'\n'))
+            if (line.size() > 400) std::abort();
+    }
 
     platform::Surface picture;
     if (const platform::Result<> loaded = picture.load(theme.tile_sheet_file.toStdString());

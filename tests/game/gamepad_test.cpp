@@ -49,8 +49,19 @@ TEST(GamepadMapping, SettingsRemapBySdlNamesAndReportWhatTheyCannotUse) {
     EXPECT_EQ(mapping.slot(PadButton::dpleft), KeySlot::move_right);
     EXPECT_EQ(mapping.slot(PadButton::b), KeySlot::rotate_right) << "a bad entry changes nothing";
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("\"z\""), std::string::npos) << problems[0];
-    EXPECT_NE(problems[1].find("\"jump\""), std::string::npos) << problems[1];
+    EXPECT_EQ(problems[0], "\"z\" is not a gamepad button");
+    EXPECT_EQ(problems[1], "\"jump\" for gamepad button \"b\" is not an action");
+}
+
+// A key of the settings file is as long as the player makes it: the message quotes its start.
+TEST(GamepadMapping, AHugeButtonOrActionNameIsQuotedShort) {
+    const std::string huge(7'000'000, 'q');
+    GamepadMapping mapping;
+    const auto problems = mapping.apply({{huge, "drop"}, {"a", huge}});
+    ASSERT_EQ(problems.size(), 2u);
+    const std::string start = "\"" + std::string(40, 'q') + "...\" (and 6999960 more bytes)";
+    EXPECT_EQ(problems[0], start + " is not a gamepad button");
+    EXPECT_EQ(problems[1], start + " for gamepad button \"a\" is not an action");
 }
 
 TEST(GamepadKeys, AHeldDirectionRepeatsLikeAKeyAndOnlyTheLastOne) {

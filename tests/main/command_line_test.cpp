@@ -160,8 +160,18 @@ TEST(DisplayScale, CommandLineWinsOverTheSettingsFileWhichWinsOverTheScreen) {
     write_ini("[Misc]\nscale=huge\n");
     const ScaleChoice bad = choose_scale(std::nullopt, dir.path());
     EXPECT_EQ(bad.factor, 1);
-    EXPECT_TRUE(bad.problem.contains("\"huge\"")) << bad.problem.toStdString();
+    EXPECT_EQ(bad.problem, QStringLiteral("The scale (scale) \"huge\" under [Misc] in %1 is not a "
+                                          "whole number from 1 to 4; the screen's own size "
+                                          "chooses the scale.")
+                               .arg(dir.filePath("kubrano.ini")));
     EXPECT_TRUE(choose_scale(4, dir.path()).problem.isEmpty());
+
+    // An empty value is a key the player cleared, as for every checked option: the screen
+    // chooses, without a word.
+    write_ini("[Misc]\nscale=\nrepeat_delay=\n");
+    const ScaleChoice cleared = choose_scale(std::nullopt, dir.path());
+    EXPECT_EQ(cleared.factor, 1);
+    EXPECT_TRUE(cleared.problem.isEmpty()) << cleared.problem.toStdString();
 }
 
 }  // namespace

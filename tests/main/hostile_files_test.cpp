@@ -272,6 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                        set_theme_value(f, u"Music", u"midifile", QStringLiteral("/proc/self/mem"));
                    },
                    "Unable to read the MIDI file \"/proc/self/mem\": input/output error."},
+        // Names no file can have: each is told by its start, and left out.
         ThemeFault{"ValuesOfTenThousandCharacters",
                    [](PlayerFolder& f) {
                        const QString long_name = QString(10'000, u'x');
@@ -279,7 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
                        set_theme_value(f, u"Sounds", u"game_start", long_name);
                        set_theme_value(f, u"Music", u"midifile", long_name);
                    },
-                   "Cannot load the theme picture"}),
+                   "The bitmaps_file under [Graphics] in "},
+        ThemeFault{"AKeyWrittenTwice",
+                   [](PlayerFolder& f) {
+                       QByteArray theme = read_bytes(f.path("default.zth"));
+                       theme.replace("[Sounds]", "[Sounds]\nyou_won=no such file.wav");
+                       write_bytes(f.path("default.zth"), theme);
+                   },
+                   "\"you_won\" under [Sounds] again in line "}),
     [](const ::testing::TestParamInfo<ThemeFault>& test) { return test.param.name; });
 
 // Each numeric list with a damaged item: the player learns which, and every other value, the
@@ -302,6 +310,65 @@ TEST(BrokenSettings, ABadNumberInEachNumericKeyCostsOnlyThatItem) {
         EXPECT_EQ(w.at(3), (scores_rec{"Bert", 4, 2, 1}));
         // The theme after the damaged value is read all the same.
         EXPECT_FALSE(folder.session->tile_sheet_file().isEmpty());
+    }
+}
+
+// Whatever a file holds, no message quotes more than its first few dozen characters, and the
+// program starts without hanging: files larger than their kind allows are refused with a word,
+// and in those it reads, long values and keys are told by their starts.
+TEST(BrokenSettings, HugeValuesAndKeysGiveShortMessages) {
+    const QByteArray huge(30 << 20, '8');
+    const QByteArray large(7 << 20, '9');
+    const QByteArray key(3 << 20, '9');  // twice, within the 8 MB of a settings file
+    const QByteArray large_theme_value(900 << 10, 'x');
+    const struct {
+        const char* what;
+        std::function<void(PlayerFolder&)> spoil;
+        const char* told;  // a part of one message
+    } cases[] = {
+        {"a settings file with a value of 30 MB",
+         [&](PlayerFolder& f) {
+             write_bytes(f.path("kubrano.ini"), f.stored() + "[Misc]\nrepeat_delay=" + huge);
+         },
+         "it holds more than 8 MB, too much for a settings file."},
+        {"a settings value of 7 MB",
+         [&](PlayerFolder& f) {
+             write_bytes(f.path("kubrano.ini"), f.stored() + "[Misc]\nrepeat_delay=" + large);
+         },
+         "(repeat_delay) \"9999999999999999999999999999999999999999...\" (and 983 more bytes)"},
+        {"a gamepad button of 3 MB, twice",
+         [&](PlayerFolder& f) {
+             write_bytes(f.path("kubrano.ini"),
+                         f.stored() + "[Gamepad]\n" + key + "=drop\n" + key + "=pause\n");
+         },
+         "\"9999999999999999999999999999999999999999...\" (and 3145688 more bytes) is not a "
+         "gamepad button"},
+        {"a theme file with a value of 30 MB",
+         [&](PlayerFolder& f) {
+             write_bytes(f.path("default.zth"),
+                         read_bytes(f.path("default.zth")) + "[Sounds]\nyou_won=" + huge + "\n");
+         },
+         "it holds more than 1 MB, too much for a theme."},
+        {"a theme value of 900 KB",
+         [&](PlayerFolder& f) {
+             write_bytes(f.path("default.zth"),
+                         read_bytes(f.path("default.zth"))
+                             .replace("[Graphics]",
+                                      "[Graphics]\nbitmaps_file=" + large_theme_value + "\n"));
+         },
+         "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (and 983 more bytes). It is left out."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerFolder folder;
+        c.spoil(folder);
+        folder.start();
+        EXPECT_TRUE(folder.messages_contain(QString::fromUtf8(c.told)))
+            << folder.messages.join('\n').left(2000).toStdString();
+        for (const QString& message : folder.messages) {
+            for (const QString& line : message.split(u'\n'))
+                EXPECT_LE(line.size(), 300) << line.left(400).toStdString();
+        }
     }
 }
 
@@ -424,6 +491,30 @@ TEST(SpecialSettingsFiles, ReplacingTheFileWhileTheGameRunsLosesNothing) {
         EXPECT_EQ(saved.value(u"Main", u"Points"), "12;10;4;0;0;0;0;0;0;0;");
         EXPECT_EQ(saved.value(u"Main", u"Winlist"), "Computer;Anna;Bert;;;;;;;;");
     }
+}
+
+// The whole program: the file is cut short by another program while a game is recorded, and the
+// player closes the window. The records are all there, and so is the damaged file.
+TEST(BrokenSettings, AFileCutShortWhileTheGameRunsLosesNoRecord) {
+    PlayerFolder folder;
+    folder.start();
+    folder.session->winlist().at(2) = {"Anna", 13, 5, 2};  // a game won during the run
+    const QByteArray cut = read_bytes(folder.path("kubrano.ini")).left(60);
+    write_bytes(folder.path("kubrano.ini"), cut);
+    EXPECT_TRUE(folder.window->close());
+    const QStringList copies =
+        QDir(folder.path("")).entryList({"kubrano.ini.damaged-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(read_bytes(folder.path(copies[0])), cut);
+    EXPECT_TRUE(folder.messages_contain(folder.path(copies[0])))
+        << folder.messages.join('\n').toStdString();
+    platform::IniFile saved(folder.path("kubrano.ini"));
+    ASSERT_TRUE(saved.load());
+    EXPECT_EQ(saved.value(u"Main", u"Winlist"), "Computer;Anna;Bert;;;;;;;;");
+    EXPECT_EQ(saved.value(u"Main", u"Points"), "12;13;4;0;0;0;0;0;0;0;");
+    EXPECT_EQ(saved.value(u"Main", u"Totalg"), "5;5;2;0;0;0;0;0;0;0;");
+    EXPECT_EQ(saved.value(u"Main", u"Todayg"), "2;2;1;0;0;0;0;0;0;0;");
+    EXPECT_EQ(saved.value(u"Keys", u"3"), "Space");
 }
 
 TEST(BrokenSettings, AFolderInPlaceOfTheFileIsNamedAtStartAndAtCloseAndStays) {

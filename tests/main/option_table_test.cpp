@@ -40,6 +40,11 @@ TEST(OptionTable, EachKindReadsItsValuesAndFallsBackWithAMessage) {
         {"strength", "hard", "hard", ""},
         {"strength", "Master", "master", ""},
         {"strength", "brutal", "normal", "one of easy, normal, hard or master; normal is used."},
+        // An empty value is a key the player cleared: the fallback, without a word, for every
+        // kind (and for the scale, display_scale.h).
+        {"delay", "", "170", ""},
+        {"ghost", "", "off", ""},
+        {"strength", "", "normal", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.key << "=" << c.text);
@@ -54,12 +59,37 @@ TEST(OptionTable, EachKindReadsItsValuesAndFallsBackWithAMessage) {
             EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
         } else {
             ASSERT_EQ(problems.size(), 1);
-            EXPECT_TRUE(problems[0].startsWith(QStringLiteral("The test %1 \"%2\" under [Test] in "
-                                                              "/home/anna/kubrano.ini is not ")
-                                                   .arg(c.key, c.text)))
+            EXPECT_TRUE(
+                problems[0].startsWith(QStringLiteral("The test %1 (%1) \"%2\" under [Test] "
+                                                      "in /home/anna/kubrano.ini is not ")
+                                           .arg(c.key, c.text)))
                 << problems[0].toStdString();
             EXPECT_TRUE(problems[0].endsWith(c.message)) << problems[0].toStdString();
         }
+    }
+}
+
+// The message names the key and quotes no more than the start of a long value: a value of up to
+// 40 characters whole, a longer one by its first 40 and the count of the rest.
+TEST(OptionTable, AMessageNamesTheKeyAndQuotesALongValueShort) {
+    const struct {
+        QString text;
+        QString quoted;
+    } cases[] = {
+        {QString(40, u'9'), u'"' + QString(40, u'9') + u'"'},
+        {QString(41, u'9'), u'"' + QString(40, u'9') + QStringLiteral("...\" (and 1 more byte)")},
+        {QString(platform::IniFile::max_value_length, u'x'),
+         u'"' + QString(40, u'x') + QStringLiteral("...\" (and 983 more bytes)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        Settings settings;
+        const QStringList problems =
+            read_options(file_with(QStringLiteral("delay"), c.text), settings, test_options());
+        EXPECT_EQ(problems, QStringList{QStringLiteral("The test delay (delay) %1 under [Test] in "
+                                                       "/home/anna/kubrano.ini is not a whole "
+                                                       "number from 50 to 500; 170 is used.")
+                                            .arg(c.quoted)});
     }
 }
 

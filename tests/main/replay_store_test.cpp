@@ -9,13 +9,16 @@
 
 #include <QTest>
 #include <cstdlib>
+#include <set>
 
 #include "game/game_window.h"
+#include "main/dated_names.h"
 #include "main/session.h"
 #include "play/replay_check.h"
 #include "play/replay_load.h"
 #include "program_table.h"
 #include "replay_games.h"
+#include "support/refused_writes.h"
 
 namespace kubrano::frontend {
 namespace {
@@ -123,6 +126,40 @@ TEST(GameRecording, AFolderThatCannotBeWrittenIsToldOnceAndCostsNothingElse) {
     EXPECT_TRUE(session.save());
 }
 
+// Every file in the folder, hidden ones and temporaries included.
+QStringList everything_in(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A full disk once left an empty replay under the game's name and said nothing: the commit
+// flushed the last buffered bytes and overlooked that the flush failed. Each game tells the
+// recording, which tells the player once per run, and no file is left of a replay not written.
+TEST(GameRecording, AFullDiskIsToldOnceAndLeavesNoEmptyReplay) {
+    ReplayFolder folder;
+    Session session(folder.hooks());
+    for (int game = 0; game < 2; ++game) {
+        session.launch_game();
+        play_a_while(session);
+        const testing::FileSizeLimit full(0);
+        ASSERT_TRUE(full.active());
+        session.stop_game();
+    }
+    ASSERT_EQ(folder.messages.size(), 1) << folder.messages.join("\n").toStdString();
+    EXPECT_TRUE(folder.messages[0].startsWith("Unable to write the replay \"" + folder.replays()))
+        << folder.messages[0].toStdString();
+    EXPECT_TRUE(folder.messages[0].contains("File too large")) << folder.messages[0].toStdString();
+    EXPECT_TRUE(everything_in(folder.replays()).isEmpty())
+        << everything_in(folder.replays()).join(" ").toStdString();
+
+    // Room again: the next game is kept, and nothing more is said.
+    session.launch_game();
+    play_a_while(session);
+    session.stop_game();
+    EXPECT_EQ(folder.files().size(), 1);
+    EXPECT_EQ(folder.messages.size(), 1);
+}
+
 play::Replay replay_at(int n, play::ReplayResult result) {
     play::Replay replay;
     // One game a minute, from midnight on.
@@ -161,6 +198,168 @@ TEST(ReplayStore, KeepsTheLastGamesAndEveryWonGame) {
     const std::vector<StoredReplay> recent = store.recent(3).replays;
     ASSERT_EQ(recent.size(), 3U);
     EXPECT_EQ(recent[2].header.date, "2026-12-16T01:58:00");
+}
+
+// The write fails at each of its steps: the file cannot be made, a write fails half-way into a
+// replay larger than the buffer, the last buffered bytes cannot be flushed at the commit.
+TEST(ReplayStore, AWriteThatFailsAtAnyStepIsToldAndLeavesNothing) {
+    play::Replay large = replay_at(0, play::ReplayResult::computer_won);
+    large.items.assign(20'000, play::ReplayItem{1000, play::InputKind::timer1, 0});
+    const struct {
+        const char* what;
+        play::Replay replay;
+        std::optional<rlim_t> size_limit;  // nothing: the folder refuses new files
+    } cases[] = {
+        {"a folder that refuses new files", replay_at(0, play::ReplayResult::player_won), {}},
+        {"full in the middle of a large replay", large, 4096},
+        {"full before the first byte: the flush at the commit fails",
+         replay_at(0, play::ReplayResult::player_won), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ReplayStore store(dir.path());
+        ASSERT_TRUE(QDir(dir.path()).mkdir("replays"));
+        std::optional<QString> problem;
+        {
+            std::optional<testing::RefusedWrites> refused;
+            std::optional<testing::FileSizeLimit> full;
+            if (c.size_limit) {
+                full.emplace(*c.size_limit);
+                ASSERT_TRUE(full->active());
+            } else {
+                refused.emplace(store.folder());
+            }
+            problem = store.keep(c.replay);
+        }
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->startsWith("Unable to write the replay \"" + store.folder() + "/"))
+            << problem->toStdString();
+        EXPECT_FALSE(problem->endsWith(": .")) << problem->toStdString();
+        EXPECT_TRUE(everything_in(store.folder()).isEmpty())
+            << everything_in(store.folder()).join(" ").toStdString();
+        EXPECT_TRUE(store.names().isEmpty());
+    }
+}
+
+TEST(DatedNames, ReadBackOnlyTheNamesTheProgramMakes) {
+    const struct {
+        const char* name;
+        bool own;
+        int n = 0;
+        const char* tail = "";
+    } cases[] = {
+        {"20261216-203015-won.replay", true, 1, "-won.replay"},
+        {"20261216-203015.2-lost.replay", true, 2, "-lost.replay"},
+        {"20261216-203015.123456789-lost.replay", true, 123456789, "-lost.replay"},
+        {"20240229-000000", true, 1, ""},  // a leap day
+        {"20261216-235959.2", true, 2, ""},
+        {"20261399-256161-lost.replay", false},  // no such month, no such hour
+        {"20250229-120000-lost.replay", false},  // no leap day that year
+        {"20261216-240000-lost.replay", false},
+        {"20261216-203060-lost.replay", false},
+        {"20261216-203015.1-lost.replay", false},  // the first of a second has no ".N"
+        {"20261216-203015.02-lost.replay", false},
+        {"20261216-203015.-lost.replay", false},
+        {"20261216-203015.1234567890-lost.replay", false},
+        {"2026121-6203015-lost.replay", false},
+        {"20261216_203015-lost.replay", false},
+        {"2026-12-16-lost.replay", false},
+        {"replay-lost.replay", false},
+        {"zz odd 7.replay", false},
+        {"\u0662\u0660\u0662\u0666\u0661\u0662\u0661\u0666-203015", false},  // other digits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DatedName> read = read_dated_name(QString::fromUtf8(c.name), u"");
+        ASSERT_EQ(read.has_value(), c.own);
+        if (!c.own) continue;
+        EXPECT_EQ(read->n, c.n);
+        EXPECT_EQ(read->tail, QString::fromUtf8(c.tail));
+        EXPECT_EQ(date_stamp(read->date, read->time), QString::fromUtf8(c.name).left(15));
+    }
+    EXPECT_FALSE(read_dated_name("kubrano.ini.damaged-20261216-203015", u"kubrano.ini.bak-"));
+
+    QTemporaryDir dir;
+    const std::filesystem::path folder = QFile::encodeName(dir.path()).toStdString();
+    EXPECT_EQ(unused_dated_name(folder, "a-", "20261216-203015", ".x"), "a-20261216-203015.x");
+    write_text(dir.filePath("a-20261216-203015.x"), "");
+    write_text(dir.filePath("a-20261216-203015.2.x"), "");
+    EXPECT_EQ(unused_dated_name(folder, "a-", "20261216-203015", ".x"), "a-20261216-203015.3.x");
+}
+
+// The folder holds the player's own files beside the replays: foreign names, look-alikes with
+// dates that are none, a folder. They once sorted before the replays by name, so the keep rule
+// took them for the newest games and removed the new game's replay at once, with 20 of them.
+// Only files of the program's own naming are listed, counted and removed, by the start their
+// names record, and by ".N" within one second.
+TEST(ReplayStore, KeepsListsAndRemovesOnlyFilesOfItsOwnNamingByTheirDates) {
+    QTemporaryDir dir;
+    ReplayStore store(dir.path());
+    ASSERT_TRUE(QDir().mkpath(store.folder() + "/20100101-000000-lost.replay"));
+    QStringList foreign{"20261399-256161-lost.replay",     "20261216-203015.02-lost.replay",
+                        "20261216-203015.1-lost.replay",   "20261216-203015-draw.replay",
+                        "20261216-203015-Lost.replay",     "replay-lost.replay",
+                        "20261216-203015-lost.replay.txt", "notes.txt"};
+    for (int n = 1; n <= 120; ++n) foreign << QStringLiteral("zz odd %1.replay").arg(n);
+    // 102 of the program's own, the oldest a won game; then the new game makes 103.
+    QStringList own{"20191231-235959-won.replay", "20200101-000000-lost.replay",
+                    "20200101-000000.2-lost.replay", "20200101-013000.2-lost.replay",
+                    "20200101-013000.10-lost.replay"};
+    for (int minute = 1; minute <= 97; ++minute)
+        own << QStringLiteral("20200101-%1%2")
+                       .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                       .arg(minute % 60, 2, 10, QLatin1Char('0')) +
+                   "00-lost.replay";
+    for (const QString& name : foreign + own) write_text(QDir(store.folder()).filePath(name), "");
+
+    play::Replay game;
+    game.header.date = "2026-12-16T20:30:15";
+    game.summary.result = play::ReplayResult::computer_won;
+    ASSERT_EQ(store.keep(game), std::nullopt);
+
+    // The three oldest are beyond the hundred kept: the won game stays, the two others go.
+    QStringList expected = foreign + own;
+    expected.removeOne("20200101-000000-lost.replay");
+    expected.removeOne("20200101-000000.2-lost.replay");
+    expected << "20261216-203015-lost.replay"
+             << "20100101-000000-lost.replay";
+    QStringList found = everything_in(store.folder());
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+
+    const QStringList names = store.names();
+    ASSERT_EQ(names.size(), 101);
+    EXPECT_EQ(names.front(), "20261216-203015-lost.replay");
+    EXPECT_EQ(names.back(), "20191231-235959-won.replay");
+    // Minute 90, newest first: ".10" after ".2" after the plain name, whatever the letters say.
+    EXPECT_EQ(names.mid(8, 3),
+              (QStringList{"20200101-013000.10-lost.replay", "20200101-013000.2-lost.replay",
+                           "20200101-013000-lost.replay"}));
+    for (const QString& name : foreign) EXPECT_FALSE(names.contains(name)) << name.toStdString();
+}
+
+// A header whose date is of another shape still gets a name of the program's own, from the time
+// the game is kept, so that the keep rule finds it.
+TEST(ReplayStore, AHeaderWithoutAUsableDateIsNamedByTheTimeItIsKept) {
+    QTemporaryDir dir;
+    ReplayStore store(dir.path());
+    for (const char* date : {"", "2026-13-40T99:00:00", "yesterday"}) {
+        SCOPED_TRACE(date);
+        play::Replay game;
+        game.header.date = date;
+        game.summary.result = play::ReplayResult::stopped;
+        ASSERT_EQ(store.keep(game), std::nullopt);
+    }
+    const QStringList names = store.names();
+    ASSERT_EQ(names.size(), 3);
+    for (const QString& name : names) {
+        const std::optional<DatedName> read = read_dated_name(name, u"");
+        ASSERT_TRUE(read) << name.toStdString();
+        EXPECT_EQ(read->tail, "-stopped.replay");
+        EXPECT_GT(read->date, QDate(2021, 1, 1));
+    }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
+#include "main/dated_names.h"
 #include "platform/ini_file.h"
 #include "support/refused_writes.h"
 
@@ -173,7 +175,11 @@ TEST_F(SettingsStoreTest, ReadsAHandWrittenFileFromAnEarlierDay) {
     // and everything else the program does not show go back into the file unchanged.
     const std::vector<std::pair<QString, QString>> gamepad{{"a", "drop"}, {"Start", "none"}};
     EXPECT_EQ(restored.gamepad, gamepad);
-    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("%1 names some keys more than once, and only "
+                                                    "the first of each counts:\n\"a\" under "
+                                                    "[Gamepad] again in line 27; the one in line "
+                                                    "25 is used.")
+                                         .arg(ini_path())});
 
     winlist_.at(2).todayg = 1;
     controls_.midi_file = QStringLiteral("/music/new.mid");
@@ -386,9 +392,9 @@ TEST_F(SettingsStoreTest, AnUnknownStrengthIsToldWithTheWordsThatWork) {
     write_ini("[Misc]\nstrength=expert\n");
     SettingsStore store = make_store();
     restore(store);
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("The computer strength \"expert\" under [Misc] "
-                                                    "in %1 is not one of easy, normal, hard or "
-                                                    "master; normal is used.")
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("The computer strength (strength) \"expert\" "
+                                                    "under [Misc] in %1 is not one of easy, "
+                                                    "normal, hard or master; normal is used.")
                                          .arg(ini_path())});
 }
 
@@ -438,12 +444,13 @@ TEST_F(SettingsStoreTest, AVolumeThatCannotBeUsedIsToldWithWhatIsUsedInstead) {
     write_ini("[Sound]\nmusic_volume=loud\neffects_volume=101\n");
     SettingsStore store = make_store();
     restore(store);
-    EXPECT_EQ(messages_,
-              QStringList{QStringLiteral("The effects volume \"101\" under [Sound] in %1 is not a "
-                                         "whole number from 0 to 100; 100 is used.\n"
-                                         "The music volume \"loud\" under [Sound] in %1 is not a "
-                                         "whole number from 0 to 100; 100 is used.")
-                              .arg(ini_path())});
+    EXPECT_EQ(
+        messages_,
+        QStringList{QStringLiteral("The effects volume (effects_volume) \"101\" under [Sound] "
+                                   "in %1 is not a whole number from 0 to 100; 100 is used.\n"
+                                   "The music volume (music_volume) \"loud\" under [Sound] in "
+                                   "%1 is not a whole number from 0 to 100; 100 is used.")
+                        .arg(ini_path())});
 }
 
 // A hand-edited nickname is read as if typed: with ";" it would become two winlist entries at
@@ -491,6 +498,7 @@ TEST_F(SettingsStoreTest, ARefusedSaveTellsThePlayerAndKeepsTheOldFile) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
+    messages_.clear();  // the repeated gamepad button, told at the start
     controls_.nickname = QStringLiteral("Bert");
     {
         const testing::RefusedWrites refused(dir_.path());
@@ -573,6 +581,7 @@ TEST_F(SettingsStoreTest, AFullDiskTellsThePlayerAndLeavesTheOldFileAlone) {
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
+    messages_.clear();  // the repeated gamepad button, told at the start
     controls_.nickname = QString(300, u'N');
     {
         const testing::FileSizeLimit full(static_cast<rlim_t>(hand_written.size() / 2));
@@ -595,8 +604,11 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsMergedKeptAsideAndThePlayer
     write_ini(hand_written);
     SettingsStore store = make_store();
     restore(store);
+    messages_.clear();  // the repeated gamepad button, told at the start
+    // Whole, as another copy writes it, but for the sections it did not write.
     const QByteArray replacement =
-        "[Main]\nNickname=Carl\nWinlist=Carl;Computer;\nPoints=40;3;\n[Extra]\nmine=kept\n";
+        "[Main]\nDate=16/12/2026\nNickname=Carl\nWinlist=Carl;Computer;\nPoints=40;3;\n"
+        "Totalg=5;1;\nTodayg=1;0;\n[Extra]\nmine=kept\n";
     write_ini(replacement);
 
     EXPECT_TRUE(store.save(controls_, winlist_));
@@ -610,7 +622,10 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsMergedKeptAsideAndThePlayer
     EXPECT_TRUE(saved.contains("Nickname=Carl\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Winlist=Carl;Anna;Bert;Computer;;;;;;;\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Points=40;9;4;3;0;0;0;0;0;0;\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Totalg=5;4;2;1;0;0;0;0;0;0;\n")) << saved.toStdString();
     EXPECT_TRUE(saved.contains("[Extra]\nmine=kept\n"));
+    // A key this run writes that the file lacks keeps this run's value.
+    EXPECT_TRUE(saved.contains("[Keys]\n1=F10\n")) << saved.toStdString();
 
     // The run's own save is no change by someone else: saving again says nothing more.
     messages_.clear();
@@ -623,7 +638,9 @@ TEST_F(SettingsStoreTest, AFileReplacedWhileRunningIsMergedKeptAsideAndThePlayer
 TEST_F(SettingsStoreTest, AFileThatAppearsIsKeptAsideAndOneThatVanishedIsJustWritten) {
     SettingsStore store = make_store();
     restore(store);
-    write_ini("[Main]\nNickname=Dora\n");
+    write_ini(
+        "[Main]\nDate=16/12/2026\nNickname=Dora\nWinlist=Dora;Computer;\nPoints=3;0;\n"
+        "Totalg=1;0;\nTodayg=1;0;\n");
     EXPECT_TRUE(store.save(controls_, winlist_));
     EXPECT_EQ(messages_.size(), 1);
     EXPECT_TRUE(QFile::exists(store.backup_path()));
@@ -637,23 +654,244 @@ TEST_F(SettingsStoreTest, AFileThatAppearsIsKeptAsideAndOneThatVanishedIsJustWri
     EXPECT_TRUE(ini_contents().contains("Winlist=;Computer;"));
 }
 
-// When even the copy cannot be written, nothing is: the file someone else wrote stays whole.
+// When even the copy cannot be written, nothing is: the file someone else wrote, whole or
+// damaged, stays as it is, and no copy of it is left half written.
 TEST_F(SettingsStoreTest, AReplacedFileThatCannotBeKeptAsideIsNotOverwritten) {
-    write_ini(hand_written);
+    const struct {
+        const char* what;
+        QByteArray replacement;
+        QString copy;  // the start of the copy's name
+    } cases[] = {
+        {"whole", "[Main]\nDate=16/12/2026\nWinlist=Carl;\nPoints=1;\nTotalg=1;\nTodayg=1;\n",
+         QStringLiteral("kubrano.ini.bak")},
+        {"damaged", "[Main]\nNickname=Carl\n", QStringLiteral("kubrano.ini.damaged-")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_ini(hand_written);
+        SettingsStore store = make_store();
+        restore(store);
+        messages_.clear();  // the repeated gamepad button, told at the start
+        write_ini(c.replacement);
+        {
+            const testing::RefusedWrites refused(dir_.path());
+            const platform::Result<> saved = store.save(controls_, winlist_);
+            EXPECT_TRUE(saved.message().starts_with("Unable to write to " +
+                                                    dir_.filePath(c.copy).toStdString()))
+                << saved.message();
+        }
+        EXPECT_TRUE(messages_.isEmpty());
+        EXPECT_EQ(ini_contents(), c.replacement);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+                  (QStringList{"kubrano.ini", "kubrano.ini.lock"}));
+    }
+}
+
+// The file as this run read it in the damage tests: today's counters, keys, a switch, and
+// sections the program keeps without showing them.
+const QByteArray todays_file =
+    "[Main]\n"
+    "Date=16/12/2026\n"
+    "theme=/themes/night.zth\n"
+    "Nickname=Anna\n"
+    "Winlist=Computer;Anna;Bert;;;;;;;;\n"
+    "Points=16;9;4;0;0;0;0;0;0;0;\n"
+    "Totalg=6;4;2;0;0;0;0;0;0;0;\n"
+    "Todayg=3;1;1;0;0;0;0;0;0;0;\n"
+    "[Keys]\n1=F10\n2=End\n3=Alt\n4=a\n5=Numpad6\n7=F12\n8=F11\n"
+    "[Misc]\n"
+    "qfall=on\n"
+    "[Gamepad]\n"
+    "a=drop\n"
+    "[Window]\n"
+    "left=100\n";
+
+QByteArray without_line(const QByteArray& file, const QByteArray& start) {
+    const qsizetype at = file.indexOf("\n" + start) + 1;
+    return file.left(at) + file.mid(file.indexOf('\n', at) + 1);
+}
+
+QByteArray noise(int count) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>((i * 7919 + i / 13) & 0xFF);
+    return bytes;
+}
+
+QStringList damaged_copies(const QString& folder) {
+    return QDir(folder).entryList({"kubrano.ini.damaged-*"}, QDir::Files, QDir::Name);
+}
+
+// Another program (or a crash) damaged the file while this run recorded a game. A winlist that
+// cannot be read whole is no empty one to add this run's game to: the file gets this run's
+// winlist and settings whole, the sections it kept included, and the damaged file is kept
+// under a name of its own, not as the backup that the next merge overwrites.
+TEST_F(SettingsStoreTest, AFileDamagedWhileRunningLosesNoRecordAndIsKeptAside) {
+    const qsizetype totalg = todays_file.indexOf("Totalg=");
+    const struct {
+        const char* what;
+        QByteArray disk;  // empty with `untouched`: the file as this run read it
+        bool untouched = false;
+    } cases[] = {
+        {"untouched by others: no merge", todays_file, true},
+        {"emptied", ""},
+        {"without Winlist=", without_line(todays_file, "Winlist=")},
+        {"without Points=", without_line(todays_file, "Points=")},
+        {"cut to 60 bytes", todays_file.left(60)},
+        {"cut in the middle of a line", todays_file.left(totalg + 12)},
+        {"binary garbage", noise(600)},
+        {"numbers that do not convert",
+         QByteArray(todays_file).replace("Points=16;9;", "Points=16;nine;")},
+        {"a name the nickname box would not keep",
+         QByteArray(todays_file).replace(";Bert;", ";" + QByteArray(50, 'B') + ";")},
+        {"lists of different lengths",
+         QByteArray(todays_file).replace("Totalg=6;4;2;0;0;0;0;0;0;0;", "Totalg=6;4;2;")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dir_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir_.path()));
+        write_ini(todays_file);
+        messages_.clear();
+        winlist_ = {};
+        {
+            SettingsStore store = make_store();
+            restore(store);
+            // The computer wins a game with a low stack, and the player turns a volume down.
+            winlist_.at(1) = {"Computer", 19, 7, 4};
+            controls_.effects_volume = 40;
+            if (!c.untouched) write_ini(c.disk);
+
+            ASSERT_TRUE(store.save(controls_, winlist_));
+            EXPECT_FALSE(QFile::exists(store.backup_path()));
+            const QStringList copies = damaged_copies(dir_.path());
+            if (c.untouched) {
+                EXPECT_TRUE(copies.isEmpty());
+                EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+            } else {
+                ASSERT_EQ(copies.size(), 1);
+                EXPECT_TRUE(read_dated_name(copies[0], u"kubrano.ini.damaged-").has_value())
+                    << copies[0].toStdString();
+                const QString copy = dir_.filePath(copies[0]);
+                QFile kept(copy);
+                ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+                EXPECT_EQ(kept.readAll(), c.disk);
+                EXPECT_EQ(messages_,
+                          QStringList{
+                              QStringLiteral("%1 was damaged while this copy of Kubrano ran: its "
+                                             "winlist could no longer be read whole. It now holds "
+                                             "the winlist and the settings of this copy; the "
+                                             "damaged file is kept as %2.")
+                                  .arg(ini_path(), copy)});
+            }
+        }
+
+        // What the next start finds, entry by entry.
+        winlist_ = {};
+        controls_ = {};
+        SettingsStore next = make_store();
+        const RestoredSettings restored = restore(next);
+        EXPECT_EQ(winlist_.at(1), (scores_rec{"Computer", 19, 7, 4}));
+        EXPECT_EQ(winlist_.at(2), (scores_rec{"Anna", 9, 4, 1}));
+        EXPECT_EQ(winlist_.at(3), (scores_rec{"Bert", 4, 2, 1}));
+        for (int position = 4; position <= winlist_size; ++position)
+            EXPECT_EQ(winlist_.at(position), scores_rec{}) << position;
+        EXPECT_EQ(winlist_.player_entry, 2);
+        EXPECT_EQ(controls_.nickname, u"Anna");
+        EXPECT_EQ(controls_.key_texts[KeySlot::rotate_left], u"F10");
+        EXPECT_TRUE(controls_.quick_fall);
+        EXPECT_EQ(controls_.effects_volume, 40);
+        EXPECT_EQ(restored.gamepad, (std::vector<std::pair<QString, QString>>{{"a", "drop"}}));
+        EXPECT_TRUE(ini_contents().contains("\n[Window]\nleft=100\n")) << ini_contents().data();
+    }
+}
+
+// A file damaged again and again leaves only the newest few copies, and the folder's other
+// files, look-alikes included, are the player's: none is removed.
+TEST_F(SettingsStoreTest, OnlyTheNewestDamagedCopiesOfTheProgramsOwnNamingStay) {
+    const QStringList others{
+        "kubrano.ini.damaged-mine",
+        "kubrano.ini.damaged-20261399-000000",
+        "kubrano.ini.damaged-20200101-000000.02",
+        "kubrano.ini.damaged-20200101-256161",
+        "kubrano.ini.damaged-20200101-000000x",
+    };
+    const QStringList own{
+        "kubrano.ini.damaged-20200101-000000",
+        "kubrano.ini.damaged-20200101-000000.2",
+        "kubrano.ini.damaged-20210101-000000",
+    };
+    write_ini(todays_file);
+    for (const QString& name : others + own) {
+        QFile file(dir_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (int damage = 1; damage <= 2; ++damage) {
+        SCOPED_TRACE(damage);
+        SettingsStore store = make_store();
+        restore(store);
+        write_ini("");
+        ASSERT_TRUE(store.save(controls_, winlist_));
+    }
+    QStringList copies = damaged_copies(dir_.path());
+    for (const QString& name : others) EXPECT_TRUE(copies.removeOne(name)) << name.toStdString();
+    // The two new ones (in one second: the second with ".2") and the newest of the old.
+    ASSERT_EQ(copies.size(), 3) << copies.join(' ').toStdString();
+    EXPECT_EQ(copies[0], own[2]);
+    const std::optional<DatedName> first = read_dated_name(copies[1], u"kubrano.ini.damaged-");
+    const std::optional<DatedName> second = read_dated_name(copies[2], u"kubrano.ini.damaged-");
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(first->date, QDate(2021, 1, 1));
+    EXPECT_TRUE(std::tie(first->date, first->time, first->n) <
+                std::tie(second->date, second->time, second->n));
+}
+
+// A key written twice: the first counts, as everywhere, and the player learns of the later one
+// with both lines, since a bad first value hides a good later one. The save writes the key once.
+TEST_F(SettingsStoreTest, AKeyWrittenTwiceIsToldAndSavedOnce) {
+    write_ini(
+        "[Main]\nNickname=Anna\n"  // 1-2
+        "[Misc]\n"                 // 3
+        "repeat_delay=abc\n"       // 4
+        "qfall=on\n"               // 5
+        "repeat_delay=200\n"       // 6
+        "[Gamepad]\n"              // 7
+        "a=drop\n"                 // 8
+        "a=pause\n"                // 9
+        "[Window]\n"               // 10
+        "left=1\nleft=2\n");       // 11-12: not the program's, so nothing to tell
+    SettingsStore store = make_store();
+    const RestoredSettings restored = restore(store);
+    EXPECT_EQ(controls_.repeat_delay, play::default_repeat_delay_ms);
+    EXPECT_EQ(restored.gamepad, (std::vector<std::pair<QString, QString>>{{"a", "drop"}}));
+    EXPECT_EQ(messages_,
+              (QStringList{QStringLiteral("%1 names some keys more than once, and only the first "
+                                          "of each counts:\n"
+                                          "\"repeat_delay\" under [Misc] again in line 6; the one "
+                                          "in line 4 is used.\n"
+                                          "\"a\" under [Gamepad] again in line 9; the one in line "
+                                          "8 is used.")
+                               .arg(ini_path()),
+                           QStringLiteral("The key repeat delay (repeat_delay) \"abc\" under "
+                                          "[Misc] in %1 is not a whole number from 50 to 500; 170 "
+                                          "is used.")
+                               .arg(ini_path())}));
+    ASSERT_TRUE(store.save(controls_, winlist_));
+    const QByteArray saved = ini_contents();
+    EXPECT_EQ(saved.count("repeat_delay="), 1) << saved.data();
+    EXPECT_TRUE(saved.contains("\nrepeat_delay=170\n")) << saved.data();
+}
+
+// The classic message keeps its words, and quotes no more than the start of a long item.
+TEST_F(SettingsStoreTest, ABadNumberOfManyCharactersIsQuotedByItsStart) {
+    const QByteArray long_item(900, '7');
+    write_ini("[Main]\nWinlist=Anna;Computer;\nPoints=1x" + long_item +
+              ";2;\nTotalg=" + QByteArray(40, 'x') + ";0;\n");
     SettingsStore store = make_store();
     restore(store);
-    const QByteArray replacement = "[Main]\nNickname=Carl\n";
-    write_ini(replacement);
-    {
-        const testing::RefusedWrites refused(dir_.path());
-        const platform::Result<> saved = store.save(controls_, winlist_);
-        EXPECT_TRUE(saved.message().starts_with("Unable to write to " +
-                                                store.backup_path().toStdString() + "\n"))
-            << saved.message();
-    }
-    EXPECT_TRUE(messages_.isEmpty());
-    EXPECT_EQ(ini_contents(), replacement);
-    EXPECT_FALSE(QFile::exists(store.backup_path()));
+    EXPECT_EQ(messages_, (QStringList{"'1x" + QString(38, u'7') +
+                                          "...' (and 862 more bytes) is not a valid "
+                                          "integer value",
+                                      "'" + QString(40, u'x') + "' is not a valid integer value"}));
 }
 
 // The program needs the scale before its first window: the store hands it over as soon as the

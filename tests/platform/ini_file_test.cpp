@@ -165,6 +165,40 @@ TEST_F(IniFileTest, ARepeatedSectionIsOneSectionInItsParts) {
               "[Misc]\nqfall=on\nnew=x\n[Keys]\n1=Up\n[misc]\nscale=2\nQFALL=off\n");
 }
 
+// One rule for a key written twice, in one part of a section or in two: the first counts for
+// every look-up; a later one that says something else is listed with its line, so that the
+// player can be told; setting the key leaves it once. A repeat that says the same hides nothing.
+TEST_F(IniFileTest, AKeyWrittenAgainCountsOnceIsListedAndIsSavedOnce) {
+    const QString path = write(
+        "stray=1\nstray=2\n"    // lines 1-2: before any section, never read
+        "[Misc]\n"              // 3
+        "repeat_delay=abc\n"    // 4
+        "qfall=on\n"            // 5
+        "Repeat_Delay=200\n"    // 6
+        "qfall=\"on\"\n"        // 7: the same value
+        "[Gamepad]\n"           // 8
+        "a=drop\n"              // 9
+        "A=pause\n"             // 10
+        "[misc]\n"              // 11
+        "REPEAT_DELAY=300\n");  // 12
+    IniFile ini = load(path);
+    EXPECT_EQ(ini.value(u"Misc", u"repeat_delay"), u"abc");
+    EXPECT_EQ(ini.pairs(u"Gamepad"), (std::vector<std::pair<QString, QString>>{{"a", "drop"}}));
+    using Repeat = IniFile::RepeatedKey;
+    EXPECT_EQ(ini.repeated_keys(), (std::vector<Repeat>{{"Misc", "Repeat_Delay", 4, 6},
+                                                        {"Gamepad", "A", 9, 10},
+                                                        {"misc", "REPEAT_DELAY", 4, 12}}));
+
+    ini.set_value(u"Misc", u"repeat_delay", QStringLiteral("250"));
+    ini.set_value(u"Misc", u"qfall", QStringLiteral("on"));
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(contents(path),
+              "stray=1\nstray=2\n[Misc]\nrepeat_delay=250\nqfall=on\n[Gamepad]\na=drop\nA=pause\n"
+              "[misc]\n");
+    // What the program does not set stays as the player wrote it, and is listed again.
+    EXPECT_EQ(load(path).repeated_keys(), (std::vector<Repeat>{{"Gamepad", "A", 7, 8}}));
+}
+
 TEST_F(IniFileTest, ASectionOfAHundredThousandKeysListsEachOnceInOrder) {
     QByteArray text = "[Gamepad]\n";
     constexpr int keys = 100'000;
