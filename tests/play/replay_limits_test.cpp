@@ -256,7 +256,7 @@ TEST(CarriedState, AnyStateWithinTheBoundsPlaysOnWithoutAFault) {
         ASSERT_TRUE(carried) << error;
         testing::PlayTable t(static_cast<std::uint32_t>(n));
         t.state() = carried->state;
-        t.game.plan() = carried->plan;
+        t.sides.computer.plan() = carried->plan;
         // Before a start, as a replay of a game started while another ran; then a game.
         for (int round = 0; round < 2; ++round) {
             for (int tick = 0; tick < 40; ++tick) {
