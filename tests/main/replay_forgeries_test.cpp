@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
@@ -158,10 +159,11 @@ TEST(RecentReplays, ReadABoundedNumberOfFilesAndBytesAndSayWhereTheyStopped) {
     std::string broken = read_file(table.recorded_game());
     broken.resize(broken.rfind("digest="));
     const QDir folder(table.t.session->replays().folder());
-    for (int n = 0; n < ReplayStore::recent_files_read + 20; ++n)
-        write_file(folder.filePath(
-                       QStringLiteral("20270101-%1-lost.replay").arg(n, 6, 10, QLatin1Char('0'))),
-                   broken);
+    // One game a second: names of the program's own making, which alone the list reads.
+    for (int n = 0; n < ReplayStore::recent_files_read + 20; ++n) {
+        const QString time = QTime(0, 0).addSecs(n).toString(QStringLiteral("HHmmss"));
+        write_file(folder.filePath(QStringLiteral("20270101-%1-lost.replay").arg(time)), broken);
+    }
     RecentReplays recent = table.t.session->replays().recent(ReplayListDialog::listed);
     EXPECT_TRUE(recent.replays.empty());
     EXPECT_EQ(recent.stopped_after, ReplayStore::recent_files_read);
